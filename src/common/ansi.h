@@ -1,0 +1,21 @@
+// Texts in the Windows ANSI code page (1252): letter case and conversion to
+// and from UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace removecb {
+
+char AnsiUpper(char c);
+char AnsiLower(char c);
+std::string AnsiUpper(std::string_view text);
+std::string AnsiLower(std::string_view text);
+bool AnsiEqualNoCase(std::string_view a, std::string_view b);
+
+std::string AnsiToUtf8(std::string_view ansi);
+// None when the text holds a character that code page 1252 lacks.
+std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
+
+}  // namespace removecb

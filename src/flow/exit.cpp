@@ -1,0 +1,102 @@
+#include "flow/exit.h"
+
+#include "flow/program.h"
+#include "support/pause.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr double kExitPauseSeconds = 3.1;
+
+std::string FailureMessage(const Program& program) {
+  const RunState& run = program.run;
+  const std::string winIni = program.state.WinDir + "win.ini";
+  if (run.BackupInProgress)
+    return "Uninstall Failed!  Error creating back up of win.ini.\nPlease retry later";
+  if (run.WinIniEditing)
+    return "Uninstall Failed!\nThe file " + run.BackupName + " was created as a backed up file for " +
+           winIni + ".\nPlease copy " + run.BackupName + " to " + winIni + ".";
+  return "Uninstall Failed!\nPlease retry later";
+}
+
+void RepeatUntilSettled(Program& program, const std::function<bool()>& failed) {
+  while (failed()) {
+    if (HandleRunError(program) == Recovery::Ignore) return;
+  }
+}
+
+}  // namespace
+
+void ConfirmExit(Program& program) {
+  program.pointer(Pointer::Default);
+  int answer = program.message("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?",
+                               MB_YESNO | MB_ICONQUESTION);
+  if (answer == IDYES) ExitUninstall(program, Outcome::Cancelled);
+  program.removec2.clearCancel();
+}
+
+void CheckCancel(Program& program) {
+  if (program.removec2.cancelRequested()) ConfirmExit(program);
+}
+
+Recovery HandleRunError(Program& program) {
+  program.pointer(Pointer::Default);
+  if (program.err.any()) {
+    int answer = program.message(program.err.text(), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
+    if (answer == IDRETRY) {
+      program.pointer(Pointer::Hourglass);
+      return Recovery::Retry;
+    }
+    if (answer == IDIGNORE) {
+      program.err.clear();
+      return Recovery::Ignore;
+    }
+  }
+  program.pointer(Pointer::Default);
+  program.message(FailureMessage(program), MB_OK | MB_ICONEXCLAMATION);
+  ExitUninstall(program, Outcome::Failed);
+}
+
+void ExitUninstall(Program& program, Outcome outcome) {
+  program.pointer(Pointer::Default);
+  Pause(program, kExitPauseSeconds, kSecondPauseFlag);
+  program.outcome = outcome;
+  program.forms.unload(program.removec1);
+  // The unload handler has ended the program; a confirmation window that
+  // was no longer loaded ends it here.
+  EndProgram(program, outcome);
+}
+
+void FinalCleanup(Program& program) {
+  program.os.files.closeAll();
+  program.pointer(Pointer::Default);
+}
+
+void UnloadHandler(Program& program) {
+  program.forms.unload(program.copyRight);
+  program.forms.unload(program.removec2);
+  program.pointer(Pointer::Default);
+  EndProgram(program, program.outcome);
+}
+
+bool Recovered(Program& program, const std::function<Err()>& step) {
+  for (;;) {
+    Err e = step();
+    if (!e) return true;
+    program.err.raise(e);
+    if (HandleRunError(program) == Recovery::Ignore) return false;
+  }
+}
+
+void CheckedRemoval(Program& program, const std::function<bool()>& removal) {
+  RepeatUntilSettled(program, [&] {
+    return !removal() && program.err.any() && !program.err.is(kFileNotFound);
+  });
+}
+
+void StrictRemoval(Program& program, const std::function<bool()>& removal) {
+  RepeatUntilSettled(program, [&] { return !removal(); });
+}
+
+}  // namespace removecb

@@ -1,0 +1,34 @@
+#include "flow/program.h"
+
+#include "flow/exit.h"
+#include "flow/startup.h"
+#include "flow/uninstall_run.h"
+
+namespace removecb {
+
+Program::Program(const Platform& platform)
+    : os(platform), forms(os.windows), removec1(forms), removec2(forms, os.journal) {
+  removec1.setActions({
+      .startUp = [this] { StartUp(*this); },
+      .yes = [this] { YesAction(*this); },
+      .unloaded = [this] { UnloadHandler(*this); },
+  });
+  removec2.setEndProgram([this] { EndProgram(*this, Outcome::Cancelled); });
+}
+
+void EndProgram(Program& program, Outcome outcome) {
+  FinalCleanup(program);
+  program.forms.destroyAll();
+  throw ProgramEnd{outcome, {}};
+}
+
+Outcome RunProgram(Program& program) {
+  try {
+    program.forms.load(program.removec1);
+    for (;;) program.os.windows.waitForUser();
+  } catch (const ProgramEnd& end) {
+    return end.outcome;
+  }
+}
+
+}  // namespace removecb

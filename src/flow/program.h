@@ -1,0 +1,77 @@
+// The program: its platform, its windows and the state that every routine
+// of the uninstall shares.
+#pragma once
+
+#include <string>
+
+#include "platform/outcome.h"
+#include "platform/pending_error.h"
+#include "platform/platform.h"
+#include "windows/copyrigh.h"
+#include "windows/form_manager.h"
+#include "windows/removec2.h"
+#include "windows/removecb.h"
+
+namespace removecb {
+
+// Lives as long as the program. Directory texts end in a backslash, except a
+// PkzipDir taken from the descriptor, which is used as stored.
+struct ProgramState {
+  std::string WinDir;
+  std::string WinVersion;
+  std::string InfDir;
+  std::string InstallPath;
+  std::string DestDir;
+  std::string PkzipDir;
+};
+
+// Made afresh for every run.
+struct RunState {
+  std::string ReleaseStamp;
+  int PkDestAnswer = 0;
+  int PkDirAnswer = 0;
+  bool RemovePkware = false;
+  std::string BackupName;
+  bool BackupInProgress = false;
+  bool WinIniEditing = false;
+};
+
+// Whether a pause processes pending window events on every pass, or only at
+// its start.
+inline constexpr bool kFirstPauseFlag = true;
+inline constexpr bool kSecondPauseFlag = true;
+
+class Program {
+ public:
+  explicit Program(const Platform& platform);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  Platform os;
+  PendingError err;
+  ProgramState state;
+  RunState run;
+  bool runUnderWay = false;
+  // What the unload handler reports when it ends the program.
+  Outcome outcome = Outcome::Declined;
+
+  FormManager forms;
+  Removec1 removec1;
+  RemoveC2 removec2;
+  CopyRight copyRight;
+
+  void pointer(Pointer p) { os.windows.setPointer(p); }
+  int message(std::string_view text, int style = MB_OK, std::string_view title = kAppTitle) {
+    return os.windows.messageBox(text, style, title);
+  }
+};
+
+// Closes every open file, takes every window away and stops the flow where
+// it stands: nothing of the program runs after it.
+[[noreturn]] void EndProgram(Program& program, Outcome outcome);
+
+// Loads the confirmation window (start-up runs as its creation handler) and
+// waits for the user until the program ends; returns how it ended.
+Outcome RunProgram(Program& program);
+
+}  // namespace removecb

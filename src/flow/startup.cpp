@@ -1,0 +1,132 @@
+#include "flow/startup.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/ansi.h"
+#include "flow/program.h"
+#include "flow/readers.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr double kNoticeSeconds = 1.25;
+constexpr const char* kWinIniSection = "Cram-Box";
+
+// Holds the notice window for its time: no window event is processed.
+void WaitWithoutEvents(Clock& clock, double seconds) {
+  double t0 = clock.secondsSinceMidnight();
+  for (;;) {
+    double t1 = clock.secondsSinceMidnight();
+    if (t1 > t0 + seconds || t1 < t0) return;
+    clock.idle(t0 + seconds - t1);
+  }
+}
+
+[[noreturn]] void Refuse(Program& program, std::string_view text) {
+  program.pointer(Pointer::Default);
+  program.message(text);
+  EndProgram(program, Outcome::Refused);
+}
+
+// The one failure exit of start-up for errors raised by its steps.
+[[noreturn]] void StartUpFailed(Program& program) {
+  program.pointer(Pointer::Default);
+  program.os.windows.processEvents();
+  program.message("Uninstall Failed!\nPlease retry later.", MB_OK | MB_ICONEXCLAMATION);
+  program.err.clear();
+  program.pointer(Pointer::Default);
+  EndProgram(program, Outcome::Failed);
+}
+
+std::string TwoDecimals(int major, int minor) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", major + minor / 100.0);
+  return text;
+}
+
+}  // namespace
+
+std::string AddBackslash(std::string_view path) {
+  std::string out(path);
+  if (out.empty() || out.back() != '\\') out += '\\';
+  return out;
+}
+
+void CenterForm(Program& program, Form& form) {
+  ScreenSize screen = program.os.windows.screenSize();
+  form.top = static_cast<int>(std::nearbyint(screen.height * 0.85 / 2 - form.def().clientHeight / 2.0));
+  form.left = static_cast<int>(std::nearbyint(screen.width / 2.0 - form.def().clientWidth / 2.0));
+}
+
+std::string GetWinVer(Program& program, bool versionResource) {
+  program.pointer(Pointer::Hourglass);
+  program.err.clear();
+  std::string result;
+  if (versionResource) {
+    std::string buffer(256, ' ');
+    program.err.keep(program.os.version.GetFileVersionInfo("user.exe", 0, 256, buffer));
+    size_t found = buffer.find("FileVersion");
+    size_t p = found == std::string::npos ? 0 : found + 1;  // 1-based, 0 for none
+    size_t start = p + 11;                                  // 0-based index of position p + 12
+    if (start < buffer.size()) result = buffer.substr(start, 4);
+    if (program.err.any()) {
+      std::uint32_t w = program.os.kernel.GetVersion() & 0xFFFF;
+      result = TwoDecimals(static_cast<int>(w % 256), static_cast<int>(w / 256));
+    }
+  } else {
+    std::uint32_t h = program.os.kernel.GetVersion() >> 16;
+    result = TwoDecimals(static_cast<int>(h / 256), static_cast<int>(h % 256));
+  }
+  program.pointer(Pointer::Default);
+  if (program.err.any()) program.message(program.err.text());
+  return result;
+}
+
+void StartUp(Program& program) {
+  Platform& os = program.os;
+  ProgramState& s = program.state;
+
+  program.pointer(Pointer::Hourglass);
+  os.windows.processEvents();
+
+  program.forms.load(program.copyRight);
+  CenterForm(program, program.copyRight);
+  program.forms.show(program.copyRight);
+  program.forms.repaint(program.copyRight);
+  WaitWithoutEvents(os.clock, kNoticeSeconds);
+  program.forms.hide(program.copyRight);
+  program.forms.unload(program.copyRight);
+
+  CenterForm(program, program.removec1);
+
+  std::string buffer(255, '\0');
+  unsigned n = os.kernel.GetWindowsDirectory(buffer, 255);
+  s.WinDir = AddBackslash(AnsiLower(buffer.substr(0, std::min<size_t>(n, buffer.size()))));
+
+  if (ReadWinIniValue(program, kWinIniSection, "Version") != kProductVersion)
+    Refuse(program, "Unable to uninstall Cram-Box.");
+
+  s.WinVersion = GetWinVer(program, true);
+  s.InfDir = VersionAbove(s.WinVersion, "3.95") ? s.WinDir + "INF\\" : s.WinDir;
+
+  std::string c = ReadWinIniValue(program, kWinIniSection, "CBPath");
+  std::string d = ReadDescriptor(program, "Paths", "DestPath");
+  bool cMissing = c.empty() || c == "\\";
+  if (cMissing && d.empty()) Refuse(program, "Unable to uninstall Cram-Box");
+  if (cMissing) c = d;
+  s.InstallPath = AddBackslash(c);
+
+  std::string found;
+  if (Err e = os.files.find(s.WinDir + "win.ini", kMaskFiles, found)) {
+    program.err.raise(e);
+    StartUpFailed(program);
+  }
+  if (found.empty()) Refuse(program, "Unable to uninstall Cram-Box.");
+
+  program.pointer(Pointer::Default);
+  program.forms.show(program.removec1);
+}
+
+}  // namespace removecb

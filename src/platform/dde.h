@@ -1,0 +1,27 @@
+// The DDE client that a window carries: topic, link mode, time-out, execute.
+#pragma once
+
+#include <string_view>
+
+#include "platform/errors.h"
+
+namespace removecb {
+
+inline constexpr int kLinkNone = 0;
+inline constexpr int kLinkManual = 2;
+
+class DdeClient {
+ public:
+  virtual ~DdeClient() = default;
+  // "SERVICE|TOPIC".
+  virtual Err setLinkTopic(std::string_view window, std::string_view topic) = 0;
+  // Manual opens the conversation, none closes it.
+  virtual Err setLinkMode(std::string_view window, int mode) = 0;
+  // Tenths of a second to wait for the server's answer.
+  virtual Err setLinkTimeout(std::string_view window, int tenths) = 0;
+  // Returns when the server acknowledges; fails when it refuses, does not
+  // answer in time, or no conversation is open.
+  virtual Err linkExecute(std::string_view window, std::string_view command) = 0;
+};
+
+}  // namespace removecb

@@ -1,0 +1,57 @@
+// Drives, names, attributes and files of the machine, by Windows paths in
+// the ANSI code page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/errors.h"
+
+namespace removecb {
+
+enum FileAttribute : unsigned {
+  kAttrNormal = 0,
+  kAttrReadOnly = 1,
+  kAttrHidden = 2,
+  kAttrSystem = 4,
+  kAttrDirectory = 16,
+  kAttrArchive = 32,
+};
+
+// Search masks: normal, read-only, hidden and system files; and normal,
+// read-only and hidden files with directories (a directory's "." included).
+inline constexpr unsigned kMaskFiles = kAttrReadOnly | kAttrHidden | kAttrSystem;
+inline constexpr unsigned kMaskFilesAndDirectories =
+    kAttrReadOnly | kAttrHidden | kAttrDirectory;
+
+struct FileTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
+using FileHandle = int;
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // First entry matching a name (or, for a path ending in "\", the first entry
+  // of that directory) whose attributes the mask admits; empty when none.
+  virtual Err find(std::string_view pattern, unsigned mask, std::string& name) = 0;
+  virtual Err attributes(std::string_view path, unsigned& attributes) = 0;
+  virtual Err setAttributes(std::string_view path, unsigned attributes) = 0;
+  virtual Err remove(std::string_view path) = 0;
+  virtual Err removeDirectory(std::string_view path) = 0;
+  virtual Err openForReading(std::string_view path, FileHandle& handle) = 0;
+  virtual Err close(FileHandle handle) = 0;
+  virtual void closeAll() = 0;
+  virtual Err length(std::string_view path, std::uint64_t& bytes) = 0;
+  virtual Err modified(std::string_view path, FileTime& time) = 0;
+  virtual Err readAll(std::string_view path, std::string& content) = 0;
+  // Writes a file from its first byte, creating it when missing.
+  virtual Err writeAll(std::string_view path, std::string_view content) = 0;
+  // Copies a file over another; the target is whole, old or new, throughout.
+  virtual Err copy(std::string_view from, std::string_view to) = 0;
+};
+
+}  // namespace removecb
