@@ -1,0 +1,25 @@
+// The settings of a machine directory (machine.ini), with their defaults.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace removecb {
+
+struct MachineConfig {
+  std::filesystem::path root;             // the machine directory
+  std::string windowsDirectory = "C:\\WINDOWS";
+  std::string version = "3.10";           // what GetVersion reports
+  bool versionLibrary = true;             // false: UserExeVersion present but empty
+  std::string userExeVersion = "3.10";    // "FileVersion" of user.exe
+  std::string dosVersion = "6.22";        // the high word of GetVersion
+  std::string temp = "C:\\WINDOWS\\TEMP";
+  std::map<char, std::filesystem::path> drives;  // upper-case letter -> host folder
+  bool progmanRunning = true;
+  double progmanAckDelay = 0;             // seconds
+
+  std::filesystem::path registryFile() const { return root / "registry.reg"; }
+};
+
+}  // namespace removecb
