@@ -6,6 +6,7 @@
 #include "common/ansi.h"
 #include "flow/program.h"
 #include "flow/readers.h"
+#include "support/rest.h"
 
 namespace removecb {
 
@@ -20,7 +21,7 @@ void WaitWithoutEvents(Clock& clock, double seconds) {
   for (;;) {
     double t1 = clock.secondsSinceMidnight();
     if (t1 > t0 + seconds || t1 < t0) return;
-    clock.idle(t0 + seconds - t1);
+    RestBeforeNextReading(clock, t0 + seconds - t1);
   }
 }
 

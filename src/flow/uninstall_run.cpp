@@ -1,6 +1,10 @@
 #include "flow/uninstall_run.h"
 
+#include "flow/file_phases.h"
+#include "flow/finish_run.h"
+#include "flow/pre_removal.h"
 #include "flow/program.h"
+#include "flow/winini_cleanup.h"
 
 namespace removecb {
 
@@ -10,6 +14,10 @@ void YesAction(Program& program) {
   if (program.runUnderWay) return;
   program.runUnderWay = true;
   program.run = RunState{};
+  PrepareAndConfirm(program);
+  RemoveFilePhases(program);
+  CleanWinIni(program);
+  FinishRun(program);
 }
 
 }  // namespace removecb

@@ -1,17 +1,9 @@
 #include "support/pause.h"
 
-#include <algorithm>
-
 #include "flow/program.h"
+#include "support/rest.h"
 
 namespace removecb {
-
-namespace {
-// Between clock readings the pause lets the processor rest this long at
-// most, so a Cancel is seen within one poll.
-constexpr double kLongestRest = 0.01;
-constexpr double kShortestRest = 0.001;
-}  // namespace
 
 void Pause(Program& program, double seconds, bool pumpEvents) {
   WindowSystem& windows = program.os.windows;
@@ -29,7 +21,7 @@ void Pause(Program& program, double seconds, bool pumpEvents) {
     }
     double t1 = clock.secondsSinceMidnight();
     if (t1 > t0 + seconds || t1 < t0) break;
-    clock.idle(std::clamp(t0 + seconds - t1, kShortestRest, kLongestRest));
+    RestBeforeNextReading(clock, t0 + seconds - t1);
   }
   program.os.journal.record(Event{"pause", {}}
                                 .add("seconds", seconds)

@@ -1,0 +1,119 @@
+#include "flow/file_phases.h"
+
+#include "common/ansi.h"
+#include "flow/built_in_lists.h"
+#include "flow/exit.h"
+#include "flow/program.h"
+#include "flow/readers.h"
+#include "support/file_removal.h"
+#include "support/pause.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr double kStepSeconds = 1.1;
+constexpr int kLargestWithPkware = 28;
+constexpr int kLargestWithoutPkware = 11;
+constexpr int kEntriesThatMakeTheProductList = 11;
+
+std::string PathOf(const Program& program, const ProductFile& file) {
+  return (file.home == Home::DestDir ? program.state.DestDir : program.state.WinDir) + file.name;
+}
+
+void Preamble(Program& program, std::string_view action, std::string_view object) {
+  CheckCancel(program);
+  program.err.clear();
+  program.pointer(Pointer::Hourglass);
+  program.removec2.SetStatus(action, object);
+  Pause(program, kStepSeconds, kFirstPauseFlag);
+}
+
+bool DescriptorPresent(Program& program) {
+  bool present = false;
+  Recovered(program, [&] {
+    std::string name;
+    Err e = program.os.files.find(program.state.InfDir + "REMOVECB.INF", kMaskFiles, name);
+    present = !e && !name.empty();
+    return e;
+  });
+  return present;
+}
+
+// Returns the number of the first empty entry, or largest + 1 when the loop
+// ran through every index.
+int RemoveDescriptorFiles(Program& program, int largest) {
+  const ProgramState& s = program.state;
+  program.removec2.SetStatus("Removing: ", "Cram-Box Files");
+  Pause(program, kStepSeconds, kFirstPauseFlag);
+  int index = 0;
+  for (; index <= largest; ++index) {
+    CheckCancel(program);
+    program.err.clear();
+    program.pointer(Pointer::Hourglass);
+    const std::string entry = ReadDescriptor(program, "Files", "File" + std::to_string(index));
+    if (entry.empty()) break;
+    std::string path, expectation;
+    // An ignored entry without a comma names no file: nothing is removed for it.
+    if (!Recovered(program, [&] { return SplitEntry(entry, path, expectation); })) continue;
+    const std::string upper = AnsiUpper(path);
+    if (upper == s.DestDir + "REMOVECB.EXE" || upper == s.DestDir + "CRAM-BOX.PIF") continue;
+    const bool byDate = expectation.find('/') != std::string::npos;
+    CheckedRemoval(program, [&] { return RemoveVerifiedFile(program, byDate, path, expectation); });
+  }
+  return index;
+}
+
+void RemovePkwareList(Program& program) {
+  const std::string& dir = program.state.PkzipDir;
+  Preamble(program, "Removing: ", "Pkware Files");
+  for (const SizedFile& file : kPkwareFiles) {
+    const std::string path = dir + file.name;
+    CheckedRemoval(program, [&] { return RemoveVerifiedFile(program, kCompareSize, path, file.size); });
+  }
+  StrictRemoval(program, [&] { return RemovePlainFile(program, dir + "CRAM-BOX.BAT"); });
+}
+
+void RemoveProductList(Program& program) {
+  Preamble(program, "Removing: ", "Cram-Box Files");
+  for (const ProductFile& file : kProductFiles) {
+    const std::string path = PathOf(program, file);
+    CheckedRemoval(program, [&] {
+      return RemoveVerifiedFile(program, kCompareDate, path, program.run.ReleaseStamp);
+    });
+  }
+}
+
+void RemovePifFiles(Program& program) {
+  Preamble(program, "Removing: ", "Cram-Box files");
+  for (const ProductFile& file : kPifFiles) {
+    const std::string path = PathOf(program, file);
+    CheckedRemoval(program, [&] { return RemovePlainFile(program, path); });
+  }
+}
+
+}  // namespace
+
+Err SplitEntry(std::string_view entry, std::string& path, std::string& expectation) {
+  size_t comma = entry.find(',');
+  if (comma == std::string_view::npos) return kIllegalFunctionCall;
+  path = std::string(entry.substr(0, comma));
+  expectation = std::string(entry.substr(comma + 1));
+  return kNoError;
+}
+
+void RemoveFilePhases(Program& program) {
+  const RunState& run = program.run;
+  const int largest = run.RemovePkware ? kLargestWithPkware : kLargestWithoutPkware;
+  if (!run.RemovePkware || run.PkDirAnswer == IDYES) {
+    int firstEmpty = 0;
+    if (DescriptorPresent(program)) firstEmpty = RemoveDescriptorFiles(program, largest);
+    if (firstEmpty <= largest) {
+      if (run.RemovePkware) RemovePkwareList(program);
+      if (firstEmpty < kEntriesThatMakeTheProductList) RemoveProductList(program);
+    }
+  }
+  RemovePifFiles(program);
+}
+
+}  // namespace removecb

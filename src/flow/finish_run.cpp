@@ -1,0 +1,118 @@
+#include "flow/finish_run.h"
+
+#include <string>
+
+#include "common/ansi.h"
+#include "flow/exit.h"
+#include "flow/program.h"
+#include "flow/startup.h"
+#include "support/file_removal.h"
+#include "support/pause.h"
+#include "support/progman_group.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr double kStepSeconds = 1.1;
+constexpr double kEndSeconds = 3.1;
+constexpr const char* kFileType = "Cram-Box_auto_file";
+constexpr long kValueBuffer = 500;
+
+void BeginStep(Program& program) {
+  program.err.clear();
+  program.pointer(Pointer::Hourglass);
+}
+
+// Only RegDeleteKey's outcome is reported; the other calls pass over.
+void RemoveAssociation(Program& program) {
+  Registry& reg = program.os.registry;
+  program.removec2.SetStatus("Removing:", "Cram-Box from Register");
+  Pause(program, kStepSeconds, kFirstPauseFlag);
+  HKEY handle = 0;
+  reg.RegOpenKey(HKEY_CLASSES_ROOT, ".zip", handle);
+  if (handle != 0) {
+    long length = kValueBuffer;
+    std::string value(kValueBuffer, ' ');
+    reg.RegQueryValue(handle, "", value, length);
+    if (value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0) {
+      reg.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0);
+      reg.RegSetValue(HKEY_CLASSES_ROOT, ".zip\\shell\\open\\command", REG_SZ, "", 0);
+      reg.RegCloseKey(handle);
+    }
+  }
+  if (reg.RegDeleteKey(HKEY_CLASSES_ROOT, kFileType) != ERROR_SUCCESS) {
+    program.pointer(Pointer::Default);
+    program.message("Failed to remove Cram-Box from register.");
+  }
+}
+
+void RemoveProgramGroup(Program& program) {
+  BeginStep(program);
+  program.removec2.SetStatus("Removing: ", "Cram-Box Program Group");
+  Pause(program, kStepSeconds, kSecondPauseFlag);
+  DeleteProgmanGroup(program, program.removec1.name(), "Cram-Box 2.2");
+  if (program.err.any()) {
+    program.pointer(Pointer::Default);
+    program.message("Failed to remove Cram-Box Program Group");
+  }
+  Pause(program, kStepSeconds, kSecondPauseFlag);
+}
+
+void RemoveLeftovers(Program& program) {
+  const ProgramState& s = program.state;
+  BeginStep(program);
+  const std::string groupFile = std::string("CRAM-BOX") + (s.WinVersion >= "3.95" ? ".LNK" : ".GRP");
+  program.removec2.SetStatus("Removing: ", "Cram-Box initial files.");
+  Pause(program, kStepSeconds, kSecondPauseFlag);
+  for (const std::string& path : {s.WinDir + groupFile, s.WinDir + "CRAM-BOX.INI", s.InfDir + "REMOVECB.INF",
+                                  s.DestDir + "CRAM-BOX.GID"})
+    CheckedRemoval(program, [&] { return RemovePlainFile(program, path); });
+  const std::string uninstaller = s.DestDir + "REMOVECB.EXE";
+  CheckedRemoval(program, [&] {
+    return RemoveVerifiedFile(program, kCompareDate, uninstaller, program.run.ReleaseStamp);
+  });
+}
+
+// True when both directories are gone, or only a file in them kept them.
+bool RemoveDirectories(Program& program) {
+  const ProgramState& s = program.state;
+  BeginStep(program);
+  program.removec2.SetStatus("Removing: ", "Cram-Box directory");
+  Pause(program, kStepSeconds, kFirstPauseFlag);
+  auto failed = [&](const std::string& dir) {
+    return !RemoveInstallDir(program, dir) && program.err.any() && !program.err.is(kPathNotFound);
+  };
+  // The PKZIP directory normally lies inside the installation directory.
+  if (AnsiUpper(s.PkzipDir) != AnsiUpper(s.DestDir) && failed(s.PkzipDir)) return false;
+  return !failed(s.DestDir);
+}
+
+}  // namespace
+
+void FinishRun(Program& program) {
+  BeginStep(program);
+  if (VersionAbove(program.state.WinVersion, "3.95")) RemoveAssociation(program);
+  RemoveProgramGroup(program);
+  RemoveLeftovers(program);
+  if (RemoveDirectories(program)) {
+    program.pointer(Pointer::Hourglass);
+    program.forms.hide(program.removec2);
+    Pause(program, kEndSeconds, kSecondPauseFlag);
+    program.pointer(Pointer::Default);
+    program.message("Cram-Box uninstalled.", MB_OK, kAppTitle);
+    program.outcome = Outcome::Completed;
+  } else {
+    Pause(program, kEndSeconds, kSecondPauseFlag);
+    program.pointer(Pointer::Default);
+    program.message("Uninstall is complete, but failed to remove directories. ");
+    program.err.clear();
+    program.outcome = Outcome::CompletedDirsLeft;
+  }
+  program.pointer(Pointer::Default);
+  program.os.windows.processEvents();
+  program.forms.unload(program.removec1);
+  EndProgram(program, program.outcome);
+}
+
+}  // namespace removecb

@@ -1,0 +1,120 @@
+#include "flow/winini_cleanup.h"
+
+#include <cstdio>
+
+#include "flow/exit.h"
+#include "flow/program.h"
+#include "flow/readers.h"
+#include "support/ini_text.h"
+#include "support/pause.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr double kStepSeconds = 1.1;
+constexpr int kLastBackupNumber = 32767;
+constexpr const char* kProductHeader = "[Cram-Box]";
+
+void StepPause(Program& program) { Pause(program, kStepSeconds, kFirstPauseFlag); }
+
+[[noreturn]] void BackupFailed(Program& program) {
+  program.pointer(Pointer::Default);
+  program.message(program.err.text() + "\nCould not create a win.ini backup, uninstall aborted.",
+                  MB_OK | MB_ICONEXCLAMATION);
+  EndProgram(program, Outcome::Failed);
+}
+
+// The first free number from 1 upwards. A query that failed and was
+// ignored tells nothing of that name, so the search goes on past it rather
+// than risk copying over an earlier backup.
+void FindBackupName(Program& program) {
+  RunState& run = program.run;
+  for (int number = 1;; ++number) {
+    if (number > kLastBackupNumber) {
+      program.err.raise(kOverflow);
+      return;
+    }
+    run.BackupName = program.state.WinDir + BackupFileName(number);
+    bool free = false;
+    bool answered = Recovered(program, [&] {
+      std::string name;
+      Err e = program.os.files.find(run.BackupName, kMaskFiles, name);
+      free = !e && name.empty();
+      return e;
+    });
+    if (answered && free) return;
+  }
+}
+
+void MakeBackup(Program& program) {
+  RunState& run = program.run;
+  const std::string& winDir = program.state.WinDir;
+  program.removec2.SetStatus("Backing up ", winDir + "Win.ini");
+  StepPause(program);
+  FindBackupName(program);
+  if (program.err.any()) BackupFailed(program);
+  program.pointer(Pointer::Default);
+  program.message("Backing up: " + winDir + "Win.ini as " + run.BackupName);
+  StepPause(program);
+  CheckCancel(program);
+  program.err.clear();
+  program.pointer(Pointer::Hourglass);
+  program.removec2.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
+  StepPause(program);
+  run.BackupInProgress = true;
+  Recovered(program, [&] { return program.os.files.copy(winDir + "win.ini", run.BackupName); });
+  if (program.err.any()) BackupFailed(program);
+  run.BackupInProgress = false;
+  run.WinIniEditing = true;
+}
+
+std::string DescriptorOr(Program& program, const char* key, std::string fallback) {
+  std::string value = ReadDescriptor(program, "Winini", key);
+  return value.empty() ? fallback : value;
+}
+
+void RemoveProductTexts(Program& program) {
+  const ProgramState& s = program.state;
+  const std::string winIni = s.WinDir + "win.ini";
+  program.removec2.SetStatus("Removing: ", "Cram-Box from win.ini");
+  StepPause(program);
+  program.err.clear();
+  program.pointer(Pointer::Hourglass);
+
+  const std::string header = DescriptorOr(program, "Cram-Box", kProductHeader);
+  auto remove = [&](const std::string& text, std::string_view section) {
+    if (!RemoveIniText(program, winIni, text, IniScope{section})) {
+      program.pointer(Pointer::Default);
+      program.message("Uninstall Failed!\nError while removing Cram-Box from Win.ini.\nWin.ini was backed up as " +
+                          program.run.BackupName,
+                      MB_OK | MB_ICONEXCLAMATION);
+      ExitUninstall(program, Outcome::Failed);
+    }
+    StepPause(program);
+  };
+
+  remove("Unzip=-1", header);
+  if (ReadDescriptor(program, "Winini", "Unzip") != "Unzip=-1") remove("Unzip=0", header);
+  remove("CbPath=" + s.InstallPath, header);
+  remove("Version=2.2", header);
+  remove(header, {});
+  remove(DescriptorOr(program, "Extensions", "ZIP=" + s.DestDir + "CRAM-BOX.EXE ^.ZIP"), "[Extensions]");
+  remove(DescriptorOr(program, "Programs", "CRAM-BOX.EXE=" + s.DestDir + "CRAM-BOX.EXE"), "[Programs]");
+  program.run.WinIniEditing = false;
+}
+
+}  // namespace
+
+std::string BackupFileName(int number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "wininiCb.%03d", number);
+  return text;
+}
+
+void CleanWinIni(Program& program) {
+  MakeBackup(program);
+  RemoveProductTexts(program);
+}
+
+}  // namespace removecb
