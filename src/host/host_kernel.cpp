@@ -1,0 +1,102 @@
+#include "host/host_kernel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/ansi.h"
+#include "host/profile_reader.h"
+#include "host/version_number.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr unsigned kLargestTempNumber = 0xFFFF;
+
+std::string InDirectory(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path.append(name);
+}
+
+bool HasDirectoryPart(std::string_view file) {
+  return file.find_first_of("\\/:") != std::string_view::npos;
+}
+
+std::uint32_t VersionWord(std::string_view text, bool majorInLowByte) {
+  VersionNumber v = ParseVersionNumber(text);
+  unsigned majorByte = v.majorPart & 0xFF, minorByte = v.minorPart & 0xFF;
+  return majorInLowByte ? majorByte | minorByte << 8 : majorByte << 8 | minorByte;
+}
+
+std::string TempName(std::string_view directory, std::string_view prefix, unsigned number) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%04X", number);
+  return InDirectory(directory, AnsiUpper(prefix.substr(0, 3)) + digits + ".TMP");
+}
+
+void WriteNulTerminated(std::string& buffer, std::string_view text) {
+  if (buffer.size() <= text.size()) buffer.resize(text.size() + 1);
+  std::copy(text.begin(), text.end(), buffer.begin());
+  buffer[text.size()] = '\0';
+}
+
+}  // namespace
+
+std::string HostKernel::readOrEmpty(std::string_view path) {
+  std::string content;
+  if (files_.readAll(path, content)) content.clear();
+  return content;
+}
+
+unsigned HostKernel::GetWindowsDirectory(std::string& buffer, unsigned size) {
+  const std::string& directory = config_.windowsDirectory;
+  const size_t room = std::min<size_t>(size, buffer.size());
+  // Too small a buffer gets nothing and learns the size it needs.
+  if (directory.size() >= room) return static_cast<unsigned>(directory.size() + 1);
+  WriteNulTerminated(buffer, directory);
+  return static_cast<unsigned>(directory.size());
+}
+
+std::uint32_t HostKernel::GetVersion() {
+  return VersionWord(config_.dosVersion, false) << 16 | VersionWord(config_.version, true);
+}
+
+int HostKernel::GetProfileString(std::string_view section, std::string_view key,
+                                 std::string_view fallback, std::string& buffer, int size) {
+  std::string content = readOrEmpty(InDirectory(config_.windowsDirectory, "WIN.INI"));
+  return ReadProfileString(content, section, key, fallback, buffer, size);
+}
+
+int HostKernel::GetPrivateProfileString(std::string_view section, std::string_view key,
+                                        std::string_view fallback, std::string& buffer, int size,
+                                        std::string_view file) {
+  std::string path = HasDirectoryPart(file) ? std::string(file)
+                                            : InDirectory(config_.windowsDirectory, file);
+  return ReadProfileString(readOrEmpty(path), section, key, fallback, buffer, size);
+}
+
+// The file always goes into the temporary directory: without the flag that
+// forces a drive, Windows takes the drive letter only as a suggestion.
+unsigned HostKernel::GetTempFileName(char, std::string_view prefix, unsigned unique,
+                                     std::string& buffer) {
+  if (unique != 0) {
+    // A number of the caller's own: the name is only formed.
+    WriteNulTerminated(buffer, TempName(config_.temp, prefix, unique & kLargestTempNumber));
+    return unique;
+  }
+  for (unsigned tries = 0; tries < kLargestTempNumber; ++tries) {
+    lastTempNumber_ = lastTempNumber_ % kLargestTempNumber + 1;
+    std::string name = TempName(config_.temp, prefix, lastTempNumber_);
+    std::string found;
+    if (files_.find(name, kMaskFiles, found)) break;
+    if (!found.empty()) continue;
+    if (files_.writeAll(name, "")) break;
+    WriteNulTerminated(buffer, name);
+    return lastTempNumber_;
+  }
+  WriteNulTerminated(buffer, "");
+  return 0;
+}
+
+}  // namespace removecb

@@ -1,0 +1,35 @@
+// The kernel of the machine: its Windows directory and versions from
+// machine.ini, profile files and temporary files on its drives.
+#pragma once
+
+#include "host/machine_config.h"
+#include "platform/file_system.h"
+#include "platform/kernel.h"
+
+namespace removecb {
+
+class HostKernel final : public Kernel {
+ public:
+  // Files are read and created only through files, so that a wrapper around
+  // it (a dry run) sees the same ones.
+  HostKernel(const MachineConfig& config, FileSystem& files) : config_(config), files_(files) {}
+
+  unsigned GetWindowsDirectory(std::string& buffer, unsigned size) override;
+  std::uint32_t GetVersion() override;
+  int GetProfileString(std::string_view section, std::string_view key, std::string_view fallback,
+                       std::string& buffer, int size) override;
+  int GetPrivateProfileString(std::string_view section, std::string_view key,
+                              std::string_view fallback, std::string& buffer, int size,
+                              std::string_view file) override;
+  unsigned GetTempFileName(char drive, std::string_view prefix, unsigned unique,
+                           std::string& buffer) override;
+
+ private:
+  std::string readOrEmpty(std::string_view path);
+
+  const MachineConfig& config_;
+  FileSystem& files_;
+  unsigned lastTempNumber_ = 0;
+};
+
+}  // namespace removecb
