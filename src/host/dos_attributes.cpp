@@ -1,0 +1,93 @@
+#include "host/dos_attributes.h"
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/host_errors.h"
+#include "platform/file_system.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr const char* kXattr = "user.DOSATTRIB";
+constexpr unsigned kKeptInXattr = kAttrHidden | kAttrSystem | kAttrArchive;
+
+// A path that reaches the descriptor's own inode; works for O_PATH
+// descriptors, which the f*xattr and fchmod calls refuse.
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Samba writes the hex text, a NUL and a binary record; Wine the text alone.
+unsigned ParseDosAttrib(const std::string& value) {
+  std::string text = value.substr(0, value.find('\0'));
+  const char* digits = text.c_str();
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) digits += 2;
+  char* end = nullptr;
+  unsigned long bits = std::strtoul(digits, &end, 16);
+  if (end == digits || *end != '\0') return 0;
+  return static_cast<unsigned>(bits) & kKeptInXattr;
+}
+
+unsigned PermissionAttributes(const struct stat& status) {
+  unsigned attributes = S_ISDIR(status.st_mode) ? kAttrDirectory : kAttrNormal;
+  if (!(status.st_mode & S_IWUSR)) attributes |= kAttrReadOnly;
+  return attributes;
+}
+
+}  // namespace
+
+UniqueFd OpenEntryPath(int directory, const HostEntry& entry) {
+  UniqueFd fd(openat(directory, entry.hostName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  struct stat now {};
+  if (!fd.valid() || fstat(fd.get(), &now) != 0 || (!S_ISREG(now.st_mode) && !S_ISDIR(now.st_mode)))
+    return UniqueFd();
+  return fd;
+}
+
+std::optional<std::string> ReadDosAttrib(int entry) {
+  std::string path = ProcPath(entry);
+  char buffer[256];
+  ssize_t n = getxattr(path.c_str(), kXattr, buffer, sizeof buffer);
+  if (n < 0) return std::nullopt;
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+void WriteDosAttrib(int file, const std::string& value) {
+  // Where the new file cannot hold it, the old one could not have either.
+  (void)fsetxattr(file, kXattr, value.data(), value.size(), 0);
+}
+
+unsigned ReadAttributes(int entry, const struct stat& status) {
+  unsigned attributes = PermissionAttributes(status);
+  if (auto value = ReadDosAttrib(entry)) attributes |= ParseDosAttrib(*value);
+  return attributes;
+}
+
+unsigned EntryAttributes(int directory, const HostEntry& entry) {
+  UniqueFd fd = OpenEntryPath(directory, entry);
+  if (!fd.valid()) return PermissionAttributes(entry.status);
+  return ReadAttributes(fd.get(), entry.status);
+}
+
+Err WriteAttributes(int entry, const struct stat& status, unsigned attributes) {
+  std::string path = ProcPath(entry);
+  unsigned kept = attributes & kKeptInXattr;
+  if (kept) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "0x%x", kept);
+    if (setxattr(path.c_str(), kXattr, text, static_cast<size_t>(n), 0) != 0)
+      return errno == ENOTSUP ? kPathFileAccessError : ErrorFromErrno(errno);
+  } else if (removexattr(path.c_str(), kXattr) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    return ErrorFromErrno(errno);
+  }
+  mode_t mode = status.st_mode & 07777;
+  mode_t wanted = (attributes & kAttrReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+  if (wanted != mode && chmod(path.c_str(), wanted) != 0) return ErrorFromErrno(errno);
+  return kNoError;
+}
+
+}  // namespace removecb

@@ -1,0 +1,33 @@
+// The DOS attributes of host files: read-only is the owner's write
+// permission cleared; hidden, system and archive live in the extended
+// attribute user.DOSATTRIB as hexadecimal text ("0x22"), as Samba and Wine
+// keep them.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "host/host_entries.h"
+#include "host/unique_fd.h"
+#include "platform/errors.h"
+
+namespace removecb {
+
+// The entry itself, opened without following a link (O_PATH): metadata calls
+// then reach exactly the inode that was looked at. Invalid when the name no
+// longer holds a file or directory.
+UniqueFd OpenEntryPath(int directory, const HostEntry& entry);
+
+unsigned ReadAttributes(int entry, const struct stat& status);
+unsigned EntryAttributes(int directory, const HostEntry& entry);
+// 75 when hidden, system or archive is asked for where extended attributes
+// are not supported. The directory bit is ignored.
+Err WriteAttributes(int entry, const struct stat& status, unsigned attributes);
+
+// The stored value as it stands, to carry over onto a file that replaces this one.
+std::optional<std::string> ReadDosAttrib(int entry);
+void WriteDosAttrib(int file, const std::string& value);
+
+}  // namespace removecb

@@ -1,0 +1,47 @@
+// The machine's drives as folders of the host: Windows paths in the ANSI code
+// page, names matched without regard to letter case, never a symbolic link
+// followed, nothing outside the drive folders read or changed.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "host/machine_config.h"
+#include "host/path_resolver.h"
+#include "host/unique_fd.h"
+#include "platform/file_system.h"
+
+namespace removecb {
+
+class HostFileSystem final : public FileSystem {
+ public:
+  explicit HostFileSystem(const MachineConfig& config);
+  ~HostFileSystem() override;
+  HostFileSystem(const HostFileSystem&) = delete;
+  HostFileSystem& operator=(const HostFileSystem&) = delete;
+
+  Err find(std::string_view pattern, unsigned mask, std::string& name) override;
+  Err attributes(std::string_view path, unsigned& attributes) override;
+  Err setAttributes(std::string_view path, unsigned attributes) override;
+  Err remove(std::string_view path) override;
+  Err removeDirectory(std::string_view path) override;
+  Err openForReading(std::string_view path, FileHandle& handle) override;
+  Err close(FileHandle handle) override;
+  void closeAll() override;
+  Err length(std::string_view path, std::uint64_t& bytes) override;
+  Err modified(std::string_view path, FileTime& time) override;
+  Err readAll(std::string_view path, std::string& content) override;
+  Err writeAll(std::string_view path, std::string_view content) override;
+  Err copy(std::string_view from, std::string_view to) override;
+
+ private:
+  // A path that must name an existing file or directory: 53 when it does not.
+  Err resolveExisting(std::string_view path, ResolvedPath& resolved) const;
+  Err openFile(std::string_view path, UniqueFd& file) const;
+
+  std::map<char, std::filesystem::path> drives_;
+  std::set<int> open_;
+};
+
+}  // namespace removecb
