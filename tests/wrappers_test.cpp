@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "support/recording_events.h"
+#include "ui/answers_window_system.h"
+#include "wrappers/faulty_files.h"
+#include "wrappers/observed_dde.h"
+#include "wrappers/observed_files.h"
+#include "wrappers/observed_registry.h"
+#include "wrappers/observed_windows.h"
+#include "wrappers/transcript_journal.h"
+
+namespace removecb {
+namespace {
+
+using testing::RecordingTarget;
+using testing::SmallFormDef;
+
+struct RecordingJournal final : Journal {
+  std::vector<std::string> lines;
+  void record(const Event& event) override { lines.push_back(JsonObject(event)); }
+};
+
+// Every call succeeds and is counted.
+struct CountingFiles final : FileSystem {
+  int calls = 0;
+  Err find(std::string_view, unsigned, std::string&) override { return counted(); }
+  Err attributes(std::string_view, unsigned&) override { return counted(); }
+  Err setAttributes(std::string_view, unsigned) override { return counted(); }
+  Err remove(std::string_view) override { return counted(); }
+  Err removeDirectory(std::string_view) override { return counted(); }
+  Err openForReading(std::string_view, FileHandle&) override { return counted(); }
+  Err close(FileHandle) override { return counted(); }
+  void closeAll() override { ++calls; }
+  Err length(std::string_view, std::uint64_t&) override { return counted(); }
+  Err modified(std::string_view, FileTime&) override { return counted(); }
+  Err readAll(std::string_view, std::string&) override { return counted(); }
+  Err writeAll(std::string_view, std::string_view) override { return counted(); }
+  Err copy(std::string_view, std::string_view) override { return counted(); }
+  Err counted() {
+    ++calls;
+    return kNoError;
+  }
+};
+
+TEST(ObservedWindows, RecordsWindowsAnswersPointerChangesAndInputInOrder) {
+  Form form(SmallFormDef("RemoveC2"));
+  form.left = 1800;
+  form.top = 2400;
+  AnswersWindowSystem answers("a.txt", "key RemoveC2 32\nno\n");
+  RecordingJournal journal;
+  ObservedWindows observed(answers, journal);
+  RecordingTarget target;
+  observed.setEventTarget(target);
+  target.onEvent = [&] { observed.messageBox("Cancel Uninstall?", 292, "Uninstall Cram-Box"); };
+
+  observed.load(form);
+  observed.setPointer(Pointer::Default);  // no change from the start
+  observed.setPointer(Pointer::Hourglass);
+  observed.setPointer(Pointer::Hourglass);
+  observed.show(form);
+  observed.processEvents();
+  observed.beep();
+  observed.setPointer(Pointer::Default);
+  observed.unload(form);
+
+  EXPECT_EQ(target.seen, std::vector<std::string>{"key RemoveC2 32"}) << "the real target still gets it";
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                               R"({"ev":"window","window":"RemoveC2","op":"load"})",
+                               R"({"ev":"pointer","shape":"hourglass"})",
+                               R"({"ev":"window","window":"RemoveC2","op":"show","left":1800,"top":2400,"width":3000,"height":1500})",
+                               R"({"ev":"input","kind":"key","window":"RemoveC2","code":32})",
+                               R"({"ev":"msgbox","text":"Cancel Uninstall?","style":292,"title":"Uninstall Cram-Box","answer":7})",
+                               R"({"ev":"beep"})",
+                               R"({"ev":"pointer","shape":"default"})",
+                               R"({"ev":"window","window":"RemoveC2","op":"unload"})",
+                           }));
+}
+
+TEST(ObservedFiles, RecordsSuccessfulChangesOnly) {
+  CountingFiles files;
+  FaultyFiles faulty(files, {{.operation = "remove", .path = "c:\\cb\\in-use.dll", .error = kPermissionDenied}});
+  RecordingJournal journal;
+  ObservedFiles observed(faulty, journal);
+  std::string content;
+  EXPECT_EQ(observed.remove("C:\\CB\\IN-USE.DLL"), kPermissionDenied);
+  EXPECT_FALSE(observed.remove("C:\\CB\\CB.EXE"));
+  observed.setAttributes("C:\\CB\\CB.EXE", 0);
+  observed.removeDirectory("C:\\CB\\");
+  observed.writeAll("C:\\WINDOWS\\WIN.INI", "x");
+  observed.copy("C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\wininiCb.001");
+  observed.readAll("C:\\WINDOWS\\WIN.INI", content);
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                               R"({"ev":"change","op":"delete","path":"C:\\CB\\CB.EXE"})",
+                               R"({"ev":"change","op":"attrib","path":"C:\\CB\\CB.EXE"})",
+                               R"({"ev":"change","op":"rmdir","path":"C:\\CB\\"})",
+                               R"({"ev":"change","op":"write","path":"C:\\WINDOWS\\WIN.INI"})",
+                               R"({"ev":"change","op":"copy","path":"C:\\WINDOWS\\WIN.INI","to":"C:\\WINDOWS\\wininiCb.001"})",
+                           }));
+}
+
+TEST(FaultyFiles, FailsTheChosenCallsForTheirCountThenForwards) {
+  CountingFiles files;
+  FaultyFiles faulty(files, {
+                                {.operation = "openForReading", .path = "C:\\A.DLL", .error = kPermissionDenied, .times = 2},
+                                {.operation = "copy", .path = "c:\\windows\\wininicb.001", .error = kDiskFull},
+                                {.operation = "close", .path = "", .error = kBadFileNameOrNumber, .times = 1},
+                            });
+  FileHandle handle = 0;
+  EXPECT_EQ(faulty.openForReading("c:\\a.dll", handle), kPermissionDenied);
+  EXPECT_EQ(faulty.openForReading("C:\\A.DLL", handle), kPermissionDenied);
+  EXPECT_EQ(faulty.openForReading("C:\\A.DLL", handle), kNoError) << "spent after two";
+  EXPECT_EQ(faulty.openForReading("C:\\B.DLL", handle), kNoError);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(faulty.copy("C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\WININICB.001"), kDiskFull) << "always";
+  EXPECT_EQ(faulty.copy("C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\WININICB.002"), kNoError);
+  EXPECT_EQ(faulty.remove("C:\\A.DLL"), kNoError) << "other operations pass";
+  EXPECT_EQ(faulty.close(handle), kBadFileNameOrNumber);
+  EXPECT_EQ(faulty.close(handle), kNoError);
+  EXPECT_EQ(files.calls, 5) << "a failed call never reaches the file system";
+}
+
+struct FakeRegistry final : Registry {
+  long RegOpenKey(HKEY, std::string_view, HKEY& result) override {
+    result = 77;
+    return ERROR_SUCCESS;
+  }
+  long RegQueryValue(HKEY, std::string_view, std::string&, long&) override { return ERROR_SUCCESS; }
+  long RegSetValue(HKEY, std::string_view, std::uint32_t, std::string_view, std::uint32_t) override {
+    return ERROR_SUCCESS;
+  }
+  long RegCloseKey(HKEY) override { return ERROR_SUCCESS; }
+  long RegDeleteKey(HKEY, std::string_view subKey) override {
+    return subKey == "missing" ? ERROR_BADKEY : ERROR_SUCCESS;
+  }
+};
+
+TEST(ObservedRegistry, NamesKeysInFullThroughOpenedHandles) {
+  FakeRegistry registry;
+  RecordingJournal journal;
+  ObservedRegistry observed(registry, journal);
+  HKEY zip = 0;
+  observed.RegOpenKey(HKEY_CLASSES_ROOT, ".zip", zip);
+  observed.RegSetValue(zip, "shell\\open\\command", REG_SZ, "x", 1);
+  observed.RegCloseKey(zip);
+  observed.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file");
+  observed.RegDeleteKey(HKEY_CLASSES_ROOT, "missing");
+  EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                               R"({"ev":"change","op":"reg-set","key":"HKEY_CLASSES_ROOT\\.zip\\shell\\open\\command"})",
+                               R"({"ev":"change","op":"reg-delete","key":"HKEY_CLASSES_ROOT\\Cram-Box_auto_file"})",
+                           }));
+}
+
+struct FakeDde final : DdeClient {
+  Err answer;
+  Err setLinkTopic(std::string_view, std::string_view) override { return kNoError; }
+  Err setLinkMode(std::string_view, int) override { return kNoError; }
+  Err setLinkTimeout(std::string_view, int) override { return kNoError; }
+  Err linkExecute(std::string_view, std::string_view) override { return answer; }
+};
+
+TEST(ObservedDde, NamesTheServersAnswer) {
+  struct Case {
+    Err answer;
+    const char* result;
+  } cases[] = {{kNoError, "ack"}, {kDdeWontPerform, "refused"}, {kDdeNoResponse, "no-server"},
+               {kDdeTimeout, "timeout"}};
+  for (const Case& c : cases) {
+    FakeDde dde;
+    dde.answer = c.answer;
+    RecordingJournal journal;
+    ObservedDde observed(dde, journal);
+    EXPECT_EQ(observed.linkExecute("Removec1", "[DeleteGroup(Cram-Box 2.2)]"), c.answer);
+    EXPECT_EQ(journal.lines, std::vector<std::string>{std::string(R"({"ev":"dde","command":"[DeleteGroup(Cram-Box 2.2)]","result":")") +
+                                                      c.result + "\"}"});
+  }
+}
+
+}  // namespace
+}  // namespace removecb
