@@ -1,0 +1,114 @@
+#include "gui/fltk_window_system.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+
+#include <stdexcept>
+
+#include "gui/form_window.h"
+#include "gui/message_box_dialog.h"
+#include "gui/x11_window_manager.h"
+
+namespace removecb {
+
+bool FltkWindowSystem::displayAvailable() { return CanOpenDisplay(); }
+
+FltkWindowSystem::FltkWindowSystem() {
+  OpenDisplay();
+  metrics_ = ScreenMetrics::FromDisplay();
+}
+
+FltkWindowSystem::~FltkWindowSystem() = default;
+
+FormWindow* FltkWindowSystem::windowOf(Form& form) {
+  auto at = windows_.find(&form);
+  return at == windows_.end() ? nullptr : at->second.get();
+}
+
+void FltkWindowSystem::load(Form& form) {
+  if (windowOf(form) != nullptr) return;
+  auto window = std::make_unique<FormWindow>(form, metrics_,
+                                             [this](WindowEvent event) { queue_.push_back(std::move(event)); });
+  window->pointer(hourglass_);
+  windows_[&form] = std::move(window);
+}
+
+void FltkWindowSystem::show(Form& form) {
+  FormWindow* window = windowOf(form);
+  if (window == nullptr) return;
+  window->update();
+  window->position(metrics_.xPixels(form.left), metrics_.yPixels(form.top));
+  window->show();
+  if (form.def().frame == FrameStyle::FixedDialog) AskForFixedDialogFrame(*window);
+  Fl::flush();
+}
+
+void FltkWindowSystem::hide(Form& form) {
+  if (FormWindow* window = windowOf(form)) {
+    window->hide();
+    Fl::flush();
+  }
+}
+
+void FltkWindowSystem::unload(Form& form) {
+  std::erase_if(queue_, [&](const WindowEvent& event) { return event.form == &form; });
+  if (windows_.erase(&form) > 0) Fl::flush();
+}
+
+void FltkWindowSystem::repaint(Form& form, std::string_view) {
+  // Transparent labels show what lies under them, so the whole window is
+  // drawn again, now rather than when events are next processed.
+  if (FormWindow* window = windowOf(form)) {
+    window->update();
+    Fl::flush();
+  }
+}
+
+void FltkWindowSystem::activate(Form& form) {
+  if (FormWindow* window = windowOf(form)) RaiseAndFocus(*window);
+}
+
+int FltkWindowSystem::messageBox(std::string_view text, int style, std::string_view title) {
+  MessageBoxDialog box(text, style, title, metrics_);
+  return box.run();
+}
+
+void FltkWindowSystem::beep() { fl_beep(); }
+
+void FltkWindowSystem::setPointer(Pointer pointer) {
+  hourglass_ = pointer == Pointer::Hourglass;
+  for (auto& [form, window] : windows_) window->pointer(hourglass_);
+  Fl::flush();
+}
+
+void FltkWindowSystem::processEvents() {
+  Fl::check();
+  deliverQueued();
+}
+
+void FltkWindowSystem::waitForUser() {
+  while (queue_.empty()) Fl::wait();
+  deliverQueued();
+}
+
+void FltkWindowSystem::deliverQueued() {
+  if (target_ == nullptr) throw std::logic_error("window events without a target");
+  // One at a time: a handler may process events itself, deep inside.
+  while (!queue_.empty()) {
+    WindowEvent event = std::move(queue_.front());
+    queue_.pop_front();
+    switch (event.kind) {
+      case WindowEvent::Kind::Click: target_->click(*event.form, event.control); break;
+      case WindowEvent::Kind::Key: target_->key(*event.form, event.key); break;
+      case WindowEvent::Kind::Close: target_->close(*event.form); break;
+    }
+  }
+}
+
+ScreenSize FltkWindowSystem::screenSize() {
+  int x = 0, y = 0, w = 0, h = 0;
+  Fl::screen_xywh(x, y, w, h, 0);  // the whole screen, panels included
+  return {metrics_.xTwips(w), metrics_.yTwips(h)};
+}
+
+}  // namespace removecb
