@@ -1,0 +1,48 @@
+// The registration database of the machine: registry.reg, REGEDIT4 text,
+// keys under HKEY_CLASSES_ROOT matched without regard to letter case.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/machine_config.h"
+#include "host/regedit_text.h"
+#include "platform/registry.h"
+
+namespace removecb {
+
+class HostRegistry final : public Registry {
+ public:
+  // Without persist (a dry run) changes stay in memory, and later calls see them.
+  HostRegistry(const MachineConfig& config, bool persist);
+
+  long RegOpenKey(HKEY key, std::string_view subKey, HKEY& result) override;
+  long RegQueryValue(HKEY key, std::string_view subKey, std::string& value, long& length) override;
+  long RegSetValue(HKEY key, std::string_view subKey, std::uint32_t type, std::string_view data,
+                   std::uint32_t length) override;
+  long RegCloseKey(HKEY key) override;
+  long RegDeleteKey(HKEY key, std::string_view subKey) override;
+
+ private:
+  void load();
+  // The full name of key\subKey; ERROR_BADKEY for an unknown handle or an
+  // empty name along the sub key.
+  long resolve(HKEY key, std::string_view subKey, std::string& name) const;
+  // A key is there when it, or a key below it, is written in the file.
+  bool exists(std::string_view name) const;
+  RegeditKey* find(std::string_view name);
+  void create(const std::string& name);
+  // Writes the keys back; on failure the keys are those before the change.
+  long commit(std::vector<RegeditKey> before);
+
+  std::filesystem::path file_;
+  bool persist_;
+  bool unreadable_ = false;  // never written back, every call fails
+  std::vector<RegeditKey> keys_;
+  std::map<HKEY, std::string> handles_;
+  HKEY nextHandle_ = 0x100;
+};
+
+}  // namespace removecb

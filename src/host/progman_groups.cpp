@@ -1,0 +1,136 @@
+#include "host/progman_groups.h"
+
+#include <vector>
+
+#include "common/ansi.h"
+#include "host/path_resolver.h"
+#include "host/windows_path.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr std::size_t kNameOffsetAt = 22;
+
+// The group name a .GRP file holds: the NUL-terminated text at the offset in
+// the little-endian word at byte 22, after the "PMCC" header.
+std::optional<std::string> GroupFileName(std::string_view data) {
+  if (data.size() < kNameOffsetAt + 2 || !data.starts_with("PMCC")) return std::nullopt;
+  const std::size_t offset = static_cast<unsigned char>(data[kNameOffsetAt]) |
+                             static_cast<std::size_t>(static_cast<unsigned char>(data[kNameOffsetAt + 1])) << 8;
+  const std::size_t end = data.find('\0', offset);
+  if (offset >= data.size() || end == std::string_view::npos) return std::nullopt;
+  return std::string(data.substr(offset, end - offset));
+}
+
+struct IniLine {
+  std::size_t begin, end;  // end includes the line break
+  std::string_view text;   // without the line break
+};
+
+std::vector<IniLine> SplitLines(std::string_view content) {
+  std::vector<IniLine> lines;
+  for (std::size_t begin = 0; begin < content.size();) {
+    std::size_t stop = content.find('\n', begin);
+    const std::size_t end = stop == std::string_view::npos ? content.size() : stop + 1;
+    std::string_view text = content.substr(begin, end - begin);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    lines.push_back({begin, end, text});
+    begin = end;
+  }
+  return lines;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The lines of [Groups] that name a group file: GroupN=path.
+std::vector<IniLine> GroupLines(std::string_view content) {
+  std::vector<IniLine> found;
+  bool inGroups = false;
+  for (const IniLine& line : SplitLines(content)) {
+    const std::string_view text = Trim(line.text);
+    if (text.starts_with("[")) {
+      inGroups = AnsiEqualNoCase(text, "[Groups]");
+    } else if (inGroups && text.find('=') != std::string_view::npos &&
+               AnsiUpper(text.substr(0, 5)) == "GROUP") {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+std::string_view Value(const IniLine& line) { return Trim(line.text.substr(line.text.find('=') + 1)); }
+
+}  // namespace
+
+std::string ProgmanGroups::inWindows(std::string_view name) const {
+  std::string path = config_.windowsDirectory;
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path.append(name);
+}
+
+std::string ProgmanGroups::find(std::string_view name) {
+  if (!startMenu()) return findGroupFile(name);
+  // The name becomes one folder name: it may not reach anywhere else.
+  if (!IsValidWindowsName(name)) return {};
+  const std::string folder = inWindows("Start Menu\\Programs\\") + std::string(name);
+  unsigned attributes = 0;
+  if (files_.attributes(folder, attributes) || !(attributes & kAttrDirectory)) return {};
+  return folder;
+}
+
+std::string ProgmanGroups::findGroupFile(std::string_view name) {
+  std::string progman;
+  if (files_.readAll(inWindows("PROGMAN.INI"), progman)) return {};
+  for (const IniLine& line : GroupLines(progman)) {
+    const std::string file(Value(line));
+    std::string data;
+    if (files_.readAll(file, data)) continue;
+    auto groupName = GroupFileName(data);
+    if (groupName && AnsiEqualNoCase(*groupName, name)) return file;
+  }
+  return {};
+}
+
+bool ProgmanGroups::remove(const std::string& where) {
+  return startMenu() ? removeFolder(where) : removeGroupFile(where);
+}
+
+bool ProgmanGroups::removeFolder(const std::string& folder) {
+  // The listing comes from the host; every removal goes through the files.
+  ResolvedPath resolved;
+  if (ResolvePath(config_.drives, folder, resolved) || !resolved.entry) return false;
+  UniqueFd directory = OpenDirectoryAt(resolved.directory.get(), resolved.entry->hostName);
+  if (!directory.valid()) return false;
+  for (const HostEntry& entry : ListEntries(directory.get())) {
+    const std::string path = folder + "\\" + entry.name;
+    if (entry.isDirectory()) {
+      if (!removeFolder(path)) return false;
+      continue;
+    }
+    Err e = files_.setAttributes(path, kAttrNormal);
+    if (!e) e = files_.remove(path);
+    if (e && e != kFileNotFound) return false;
+  }
+  Err e = files_.removeDirectory(folder);
+  return !e || e == kPathNotFound;
+}
+
+bool ProgmanGroups::removeGroupFile(const std::string& file) {
+  const std::string iniPath = inWindows("PROGMAN.INI");
+  std::string progman;
+  if (files_.readAll(iniPath, progman)) return false;
+  if (Err e = files_.remove(file); e && e != kFileNotFound) return false;
+  std::vector<IniLine> named;
+  for (const IniLine& line : GroupLines(progman))
+    if (AnsiEqualNoCase(Value(line), file)) named.push_back(line);
+  // From the last, so that the places of the earlier lines hold.
+  for (auto line = named.rbegin(); line != named.rend(); ++line) progman.erase(line->begin, line->end - line->begin);
+  return !files_.writeAll(iniPath, progman);
+}
+
+}  // namespace removecb
