@@ -1,0 +1,212 @@
+#include "host/host_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/machine_dir.h"
+
+namespace removecb {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDatabase =
+    "REGEDIT4\r\n\r\n"
+    "[HKEY_CLASSES_ROOT\\.zip]\r\n"
+    "@=\"Cram-Box_auto_file\"\r\n"
+    "\"Content Type\"=\"application/zip\"\r\n\r\n"
+    "[HKEY_CLASSES_ROOT\\.zip\\shell\\open\\command]\r\n"
+    "@=\"C:\\\\CB\\\\CRAM-BOX.EXE \\\"%1\\\"\"\r\n\r\n"
+    "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file]\r\n"
+    "@=\"Cram-Box Archive\"\r\n\r\n"
+    "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file\\shell\\open\\command]\r\n"
+    "@=\"C:\\\\CB\\\\CRAM-BOX.EXE %1\"\r\n\r\n"
+    "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file2]\r\n"
+    "@=\"another program's type\"\r\n\r\n"
+    "[HKEY_CLASSES_ROOT\\.txt]\r\n"
+    "@=\"txtfile\"\r\n\r\n";
+
+class HostRegistryTest : public ::testing::Test {
+ protected:
+  fs::path file() const { return machine.config().registryFile(); }
+  void writeDatabase(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
+  std::string readDatabase() const {
+    std::ifstream in(file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // The default value of a key under HKEY_CLASSES_ROOT, or "<error N>".
+  static std::string Query(Registry& registry, std::string_view subKey) {
+    std::string buffer(500, ' ');
+    long length = 500;
+    if (long e = registry.RegQueryValue(HKEY_CLASSES_ROOT, subKey, buffer, length))
+      return "<error " + std::to_string(e) + ">";
+    return buffer.substr(0, buffer.find('\0'));
+  }
+
+  test::MachineDir machine;
+};
+
+TEST_F(HostRegistryTest, ReadsDefaultValuesWithEscapesAndKeysInAnyCase) {
+  writeDatabase(kDatabase);
+  HostRegistry registry(machine.config(), true);
+  EXPECT_EQ(Query(registry, ".ZIP"), "Cram-Box_auto_file");
+  EXPECT_EQ(Query(registry, ".zip\\SHELL\\Open\\command"), "C:\\CB\\CRAM-BOX.EXE \"%1\"");
+  // Keys written only as the path to a subkey are there, with no value.
+  EXPECT_EQ(Query(registry, ".zip\\shell"), "");
+  EXPECT_EQ(Query(registry, ".rar"), "<error 2>");
+
+  HKEY zip = 0;
+  ASSERT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, ".Zip", zip), ERROR_SUCCESS);
+  HKEY command = 0;
+  ASSERT_EQ(registry.RegOpenKey(zip, "shell\\open\\command", command), ERROR_SUCCESS);
+  EXPECT_NE(zip, command);
+  std::string buffer(500, ' ');
+  long length = 500;
+  ASSERT_EQ(registry.RegQueryValue(zip, "", buffer, length), ERROR_SUCCESS);
+  EXPECT_EQ(length, 19);
+  EXPECT_EQ(buffer.substr(0, 19), std::string("Cram-Box_auto_file\0", 19));
+  EXPECT_EQ(buffer[19], ' ') << "nothing past the NUL is written";
+  EXPECT_EQ(registry.RegCloseKey(zip), ERROR_SUCCESS);
+  EXPECT_EQ(registry.RegCloseKey(zip), ERROR_BADKEY);
+  EXPECT_EQ(registry.RegQueryValue(zip, "", buffer, length), ERROR_BADKEY);
+
+  HKEY missing = 7;
+  EXPECT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, ".rar", missing), ERROR_BADKEY);
+  EXPECT_EQ(missing, 0u);
+}
+
+TEST_F(HostRegistryTest, QueryCutsTheValueToTheBuffer) {
+  writeDatabase(kDatabase);
+  HostRegistry registry(machine.config(), true);
+  std::string buffer(10, '#');
+  long length = 5;
+  ASSERT_EQ(registry.RegQueryValue(HKEY_CLASSES_ROOT, ".txt", buffer, length), ERROR_SUCCESS);
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(buffer, std::string("txtf\0#####", 10));
+}
+
+TEST_F(HostRegistryTest, SetCreatesTheKeyAndRewritesTheFileKeepingTheRest) {
+  writeDatabase(kDatabase);
+  {
+    HostRegistry registry(machine.config(), true);
+    ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_SUCCESS);
+    ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".arj\\shell\\open\\command", REG_SZ,
+                                   "C:\\A \"q\"", 0), ERROR_SUCCESS);
+  }
+  const std::string text = readDatabase();
+  EXPECT_TRUE(text.starts_with("REGEDIT4\r\n\r\n"));
+  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"\"\r\n\"Content Type\"=\"application/zip\"\r\n"),
+            std::string::npos) << text;
+  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\.arj]\r\n\r\n[HKEY_CLASSES_ROOT\\.arj\\shell]\r\n"), std::string::npos);
+  EXPECT_NE(text.find("@=\"C:\\\\A \\\"q\\\"\""), std::string::npos);
+  for (const fs::directory_entry& entry : fs::directory_iterator(machine.root()))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << "nothing left beside the file";
+
+  HostRegistry reread(machine.config(), true);
+  EXPECT_EQ(Query(reread, ".zip"), "");
+  EXPECT_EQ(Query(reread, ".ARJ\\shell\\open\\command"), "C:\\A \"q\"");
+  EXPECT_EQ(Query(reread, ".txt"), "txtfile");
+  EXPECT_EQ(Query(reread, "Cram-Box_auto_file\\shell\\open\\command"), "C:\\CB\\CRAM-BOX.EXE %1");
+}
+
+TEST_F(HostRegistryTest, DeleteTakesTheSubkeysButNotAKeyThatOnlySharesThePrefix) {
+  writeDatabase(kDatabase);
+  HostRegistry registry(machine.config(), true);
+  HKEY open = 0;
+  ASSERT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file\\shell", open), ERROR_SUCCESS);
+  ASSERT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "CRAM-BOX_AUTO_FILE"), ERROR_SUCCESS);
+  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_BADKEY);
+  std::string buffer(10, ' ');
+  long length = 10;
+  EXPECT_EQ(registry.RegQueryValue(open, "", buffer, length), ERROR_BADKEY) << "its key is gone";
+
+  HostRegistry reread(machine.config(), true);
+  EXPECT_EQ(Query(reread, "Cram-Box_auto_file"), "<error 2>");
+  EXPECT_EQ(Query(reread, "Cram-Box_auto_file\\shell\\open\\command"), "<error 2>");
+  EXPECT_EQ(Query(reread, "Cram-Box_auto_file2"), "another program's type");
+  EXPECT_EQ(Query(reread, ".zip\\shell\\open\\command"), "C:\\CB\\CRAM-BOX.EXE \"%1\"");
+}
+
+TEST_F(HostRegistryTest, AMissingFileIsAnEmptyDatabaseThatTheFirstChangeWrites) {
+  HostRegistry registry(machine.config(), true);
+  EXPECT_EQ(Query(registry, ".zip"), "<error 2>");
+  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_BADKEY);
+  EXPECT_FALSE(fs::exists(file()));
+  ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "x", 1), ERROR_SUCCESS);
+  EXPECT_EQ(readDatabase(), "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"x\"\r\n\r\n");
+}
+
+TEST_F(HostRegistryTest, WithoutPersistChangesStayInMemory) {
+  writeDatabase(kDatabase);
+  HostRegistry registry(machine.config(), false);
+  ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_SUCCESS);
+  ASSERT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_SUCCESS);
+  EXPECT_EQ(Query(registry, ".zip"), "");
+  EXPECT_EQ(Query(registry, "Cram-Box_auto_file"), "<error 2>");
+  EXPECT_EQ(readDatabase(), kDatabase);
+}
+
+TEST_F(HostRegistryTest, AReadOnlyFileIsNotReplacedAndTheChangeIsUndone) {
+  writeDatabase(kDatabase);
+  fs::permissions(file(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  HostRegistry registry(machine.config(), true);
+  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_CANTWRITE);
+  EXPECT_EQ(Query(registry, "Cram-Box_auto_file"), "Cram-Box Archive");
+  EXPECT_EQ(readDatabase(), kDatabase);
+}
+
+struct BadDatabase {
+  const char* why;
+  std::string text;
+};
+
+class UnreadableDatabaseTest : public HostRegistryTest, public ::testing::WithParamInterface<BadDatabase> {};
+
+TEST_P(UnreadableDatabaseTest, EveryCallFailsAndTheFileStays) {
+  writeDatabase(GetParam().text);
+  HostRegistry registry(machine.config(), true);
+  HKEY key = 0;
+  EXPECT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, ".txt", key), ERROR_BADDB);
+  EXPECT_EQ(Query(registry, ".txt"), "<error 1>");
+  EXPECT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_BADDB);
+  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, ".txt"), ERROR_BADDB);
+  EXPECT_EQ(registry.RegCloseKey(HKEY_CLASSES_ROOT), ERROR_BADDB);
+  EXPECT_EQ(readDatabase(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UnreadableDatabaseTest,
+    ::testing::Values(
+        BadDatabase{"no header", "[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"txtfile\"\r\n"},
+        BadDatabase{"another format", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n"},
+        BadDatabase{"unknown escape", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"C:\\WINDOWS\"\r\n"},
+        BadDatabase{"unclosed quote", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"txtfile\r\n"},
+        BadDatabase{"text after the value", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"a\" b\r\n"},
+        BadDatabase{"value before any key", "REGEDIT4\r\n@=\"a\"\r\n"},
+        BadDatabase{"unclosed key", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt\r\n"},
+        BadDatabase{"a deletion", "REGEDIT4\r\n[-HKEY_CLASSES_ROOT\\.txt]\r\n"},
+        BadDatabase{"stray line", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt]\r\ntxtfile\r\n"}),
+    [](const auto& param) {
+      std::string name = param.param.why;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      return name;
+    });
+
+TEST_F(HostRegistryTest, ALinkInPlaceOfTheFileIsNotFollowed) {
+  const fs::path elsewhere = machine.root() / "elsewhere.reg";
+  std::ofstream(elsewhere, std::ios::binary) << kDatabase;
+  fs::create_symlink(elsewhere, file());
+  HostRegistry registry(machine.config(), true);
+  EXPECT_EQ(Query(registry, ".txt"), "<error 1>");
+  EXPECT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_BADDB);
+  EXPECT_TRUE(fs::is_symlink(file()));
+}
+
+}  // namespace
+}  // namespace removecb
