@@ -7,6 +7,7 @@
 
 #include "gui/form_window.h"
 #include "gui/message_box_dialog.h"
+#include "gui/window_fonts.h"
 #include "gui/x11_window_manager.h"
 
 namespace removecb {
@@ -15,6 +16,7 @@ bool FltkWindowSystem::displayAvailable() { return CanOpenDisplay(); }
 
 FltkWindowSystem::FltkWindowSystem() {
   OpenDisplay();
+  UseHelveticaFaces();
   metrics_ = ScreenMetrics::FromDisplay();
 }
 

@@ -17,8 +17,10 @@ constexpr double kHighestDpi = 480;
 constexpr int kDefaultPoints = 8;
 constexpr double kPointsPerInch = 72;
 
+// Whole dots per inch, as the platform's resolutions are: a screen's size in
+// millimetres makes 96 dpi come out as 95.97.
 double Plausible(double dpi) {
-  return dpi >= kLowestDpi && dpi <= kHighestDpi ? dpi : kFallbackDpi;
+  return dpi >= kLowestDpi && dpi <= kHighestDpi ? std::round(dpi) : kFallbackDpi;
 }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
