@@ -77,10 +77,13 @@ std::string ProgmanGroups::find(std::string_view name) {
   if (!startMenu()) return findGroupFile(name);
   // The name becomes one folder name: it may not reach anywhere else.
   if (!IsValidWindowsName(name)) return {};
-  const std::string folder = inWindows("Start Menu\\Programs\\") + std::string(name);
+  const std::string programs = inWindows("Start Menu\\Programs\\");
   unsigned attributes = 0;
-  if (files_.attributes(folder, attributes) || !(attributes & kAttrDirectory)) return {};
-  return folder;
+  std::string spelled;  // the folder's name as the disk has it
+  if (files_.attributes(programs + std::string(name), attributes) || !(attributes & kAttrDirectory) ||
+      files_.find(programs + std::string(name), kMaskFilesAndDirectories | kAttrSystem, spelled) || spelled.empty())
+    return {};
+  return programs + spelled;
 }
 
 std::string ProgmanGroups::findGroupFile(std::string_view name) {

@@ -1,0 +1,221 @@
+#include "host/host_dde.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/host_file_system.h"
+#include "support/made_machine.h"
+
+namespace removecb {
+namespace {
+
+namespace fs = std::filesystem;
+using machine::MachineOptions;
+using machine::WindowsRelease;
+
+constexpr std::string_view kWindow = "Removec1";
+constexpr std::string_view kDeleteOurGroup = "[DeleteGroup(Cram-Box 2.2)]";
+
+class FakeClock final : public Clock {
+ public:
+  double secondsSinceMidnight() override { return now; }
+  void idle(double seconds) override {
+    idled.push_back(seconds);
+    now += seconds;
+  }
+  double now = 1000;
+  std::vector<double> idled;
+};
+
+class EventList final : public Journal {
+ public:
+  void record(const Event& event) override { events.push_back(event); }
+  std::vector<Event> events;
+};
+
+std::string ReadHost(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteHost(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A conversation with Program Manager on a machine that the maker wrote.
+struct Progman {
+  explicit Progman(const MachineOptions& options) : machine(options), files(machine.config()),
+        dde(machine.config(), files, clock, journal) {}
+
+  Err open(std::string_view topic = "PROGMAN|PROGMAN") {
+    EXPECT_EQ(dde.setLinkTopic(kWindow, topic), kNoError);
+    return dde.setLinkMode(kWindow, kLinkManual);
+  }
+  Err deleteGroup(std::string_view command = kDeleteOurGroup) {
+    if (Err e = open()) return e;
+    EXPECT_EQ(dde.setLinkTimeout(kWindow, 100), kNoError);
+    return dde.linkExecute(kWindow, command);
+  }
+  bool exists(std::string_view windowsPath) const { return fs::exists(machine.host(windowsPath)); }
+
+  test::MadeMachine machine;
+  FakeClock clock;
+  EventList journal;
+  HostFileSystem files;
+  HostDdeClient dde;
+};
+
+MachineOptions On(WindowsRelease windows) {
+  MachineOptions options;
+  options.windows = windows;
+  return options;
+}
+
+TEST(HostDdeTest, DeletesAGroupFileAndItsLineInProgmanIni) {
+  Progman progman(On(WindowsRelease::Windows31));
+  const std::string before = ReadHost(progman.machine.host("C:\\WINDOWS\\PROGMAN.INI"));
+  ASSERT_EQ(progman.deleteGroup("[deletegroup(CRAM-BOX 2.2)]"), kNoError);
+
+  EXPECT_FALSE(progman.exists("C:\\WINDOWS\\CRAM-BOX.GRP"));
+  EXPECT_TRUE(progman.exists("C:\\WINDOWS\\MAIN.GRP"));
+  EXPECT_TRUE(progman.exists("C:\\WINDOWS\\ACCESSOR.GRP"));
+  std::string expected = before;
+  const std::string line = "Group3=C:\\WINDOWS\\CRAM-BOX.GRP\r\n";
+  ASSERT_NE(expected.find(line), std::string::npos);
+  expected.erase(expected.find(line), line.size());
+  EXPECT_EQ(ReadHost(progman.machine.host("C:\\WINDOWS\\PROGMAN.INI")), expected);
+
+  ASSERT_EQ(progman.journal.events.size(), 1u);
+  const Event& change = progman.journal.events[0];
+  EXPECT_EQ(change.kind, "change");
+  EXPECT_EQ(change.text("op"), "group-delete");
+  EXPECT_EQ(change.text("path"), "C:\\WINDOWS\\CRAM-BOX.GRP");
+}
+
+TEST(HostDdeTest, DeletesAStartMenuFolderWithAllItHolds) {
+  Progman progman(On(WindowsRelease::Windows95));
+  const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";
+  const fs::path nested = progman.machine.host(group + "\\Extras\\Read me.lnk");
+  WriteHost(nested, "L");
+  fs::permissions(nested, fs::perms::owner_write, fs::perm_options::remove);
+  ASSERT_EQ(progman.deleteGroup("[DeleteGroup(cram-box 2.2)]"), kNoError);
+
+  EXPECT_FALSE(progman.exists(group));
+  EXPECT_TRUE(progman.exists("C:\\WINDOWS\\Start Menu\\Programs\\Accessories\\Notepad.lnk"));
+  ASSERT_EQ(progman.journal.events.size(), 1u);
+  EXPECT_EQ(progman.journal.events[0].text("path"), group);
+}
+
+TEST(HostDdeTest, WaitsTheAcknowledgementOnTheClockOrTimesOutKeepingTheGroup) {
+  struct Case {
+    double ackDelay;
+    Err result;
+    double waited;
+  };
+  for (const Case& c : {Case{3, kNoError, 3}, Case{10, kNoError, 10}, Case{10.5, kDdeTimeout, 10}}) {
+    SCOPED_TRACE(c.ackDelay);
+    MachineOptions options = On(WindowsRelease::Windows95);
+    options.progmanAckDelay = c.ackDelay;
+    Progman progman(options);
+    EXPECT_EQ(progman.deleteGroup(), c.result);
+    EXPECT_EQ(progman.clock.idled, std::vector<double>{c.waited});
+    EXPECT_EQ(progman.exists("C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2"), c.result == kDdeTimeout);
+    EXPECT_EQ(progman.journal.events.size(), c.result == kDdeTimeout ? 0u : 1u);
+  }
+}
+
+TEST(HostDdeTest, TheConversationOpensOnlyWithARunningProgmanOnItsTopic) {
+  MachineOptions notRunning = On(WindowsRelease::Windows31);
+  notRunning.progmanRunning = false;
+  Progman absent(notRunning);
+  EXPECT_EQ(absent.open(), kDdeNoResponse);
+  EXPECT_EQ(absent.dde.linkExecute(kWindow, kDeleteOurGroup), kDdeNoResponse);
+
+  Progman progman(On(WindowsRelease::Windows31));
+  EXPECT_EQ(progman.dde.linkExecute(kWindow, kDeleteOurGroup), kDdeNoResponse) << "nothing opened yet";
+  EXPECT_EQ(progman.open("PROGMAN|Main"), kDdeNoResponse);
+  EXPECT_EQ(progman.open("Shell|PROGMAN"), kDdeNoResponse);
+  EXPECT_EQ(progman.open("progman|progman"), kNoError);
+  EXPECT_EQ(progman.dde.linkExecute("RemoveC2", kDeleteOurGroup), kDdeNoResponse) << "another window's link";
+  EXPECT_EQ(progman.dde.setLinkMode(kWindow, kLinkNone), kNoError);
+  EXPECT_EQ(progman.dde.setLinkMode(kWindow, kLinkNone), kNoError) << "closing twice is no error";
+  EXPECT_EQ(progman.dde.linkExecute(kWindow, kDeleteOurGroup), kDdeNoResponse);
+  EXPECT_TRUE(progman.exists("C:\\WINDOWS\\CRAM-BOX.GRP"));
+}
+
+struct Refusal {
+  const char* why;
+  WindowsRelease windows;
+  std::string command;
+  // Changes the machine before the command; the path that must stay.
+  std::function<void(const test::MadeMachine&)> setup;
+  std::string kept;
+};
+
+class RefusedCommandTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedCommandTest, IsRefusedAndChangesNothing) {
+  const Refusal& r = GetParam();
+  Progman progman(On(r.windows));
+  if (r.setup) r.setup(progman.machine);
+  const std::string progmanIni = ReadHost(progman.machine.host("C:\\WINDOWS\\PROGMAN.INI"));
+  EXPECT_EQ(progman.deleteGroup(r.command), kDdeWontPerform);
+  EXPECT_TRUE(progman.exists(r.kept));
+  EXPECT_EQ(ReadHost(progman.machine.host("C:\\WINDOWS\\PROGMAN.INI")), progmanIni);
+  EXPECT_TRUE(progman.journal.events.empty());
+  EXPECT_TRUE(progman.clock.idled.empty()) << "a refusal comes at once";
+}
+
+const std::string kGroupFile = "C:\\WINDOWS\\CRAM-BOX.GRP";
+const std::string kGroupFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RefusedCommandTest,
+    ::testing::Values(
+        Refusal{"another_command", WindowsRelease::Windows31, "[ShowGroup(Cram-Box 2.2,1)]", {}, kGroupFile},
+        Refusal{"unclosed", WindowsRelease::Windows31, "[DeleteGroup(Cram-Box 2.2)", {}, kGroupFile},
+        Refusal{"two_commands", WindowsRelease::Windows31, "[DeleteGroup(Main)][DeleteGroup(Cram-Box 2.2)]", {},
+                "C:\\WINDOWS\\MAIN.GRP"},
+        Refusal{"no_such_group", WindowsRelease::Windows31, "[DeleteGroup(Cram-Box 2.1)]", {}, kGroupFile},
+        Refusal{"no_such_folder", WindowsRelease::Windows95, "[DeleteGroup(Cram-Box)]", {}, kGroupFolder},
+        Refusal{"a_path_for_a_name", WindowsRelease::Windows95, "[DeleteGroup(..\\..\\..\\WINDOWS)]", {},
+                "C:\\WINDOWS\\WIN.INI"},
+        Refusal{"a_file_for_a_folder", WindowsRelease::Windows95, "[DeleteGroup(Paint)]",
+                [](const test::MadeMachine& m) { WriteHost(m.host("C:\\WINDOWS\\Start Menu\\Programs\\Paint"), "x"); },
+                "C:\\WINDOWS\\Start Menu\\Programs\\Paint"},
+        Refusal{"listed_file_without_header", WindowsRelease::Windows31, "[DeleteGroup(Cram-Box 2.2)]",
+                [](const test::MadeMachine& m) {
+                  std::string fake(30, '\0');
+                  fake.replace(0, 4, "PMCX");
+                  fake[22] = 30;
+                  WriteHost(m.host(kGroupFile), fake + "Cram-Box 2.2" + '\0');
+                },
+                kGroupFile},
+        Refusal{"group_not_listed", WindowsRelease::Windows31, "[DeleteGroup(Cram-Box 2.2)]",
+                [](const test::MadeMachine& m) {
+                  WriteHost(m.host("C:\\WINDOWS\\PROGMAN.INI"), "[Groups]\r\nGroup1=C:\\WINDOWS\\MAIN.GRP\r\n");
+                },
+                kGroupFile}),
+    [](const auto& param) { return std::string(param.param.why); });
+
+TEST(HostDdeTest, FindsTheGroupNameWhereverTheHeaderPutsIt) {
+  Progman progman(On(WindowsRelease::Windows31));
+  std::string grp(300, '\0');
+  grp.replace(0, 4, "PMCC");
+  grp[22] = 0x10;  // 0x0110 = 272
+  grp[23] = 0x01;
+  grp.replace(272, 12, "Cram-Box 2.2");
+  WriteHost(progman.machine.host(kGroupFile), grp);
+  EXPECT_EQ(progman.deleteGroup(), kNoError);
+  EXPECT_FALSE(progman.exists(kGroupFile));
+}
+
+}  // namespace
+}  // namespace removecb
