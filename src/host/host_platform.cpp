@@ -1,0 +1,66 @@
+#include "host/host_platform.h"
+
+#include "host/clocks.h"
+#include "host/host_dde.h"
+#include "host/host_file_system.h"
+#include "host/host_kernel.h"
+#include "host/host_registry.h"
+#include "host/host_version_library.h"
+#include "wrappers/observed_dde.h"
+#include "wrappers/observed_files.h"
+#include "wrappers/observed_registry.h"
+#include "wrappers/observed_windows.h"
+
+namespace removecb {
+
+namespace {
+std::unique_ptr<Clock> MakeClock(bool instant) {
+  if (instant) return std::make_unique<InstantClock>();
+  return std::make_unique<RealClock>();
+}
+}  // namespace
+
+// Declared in the order they depend on each other.
+struct HostPlatform::Services {
+  Services(const MachineConfig& config, WindowSystem& drawer, Journal& sink, HostChoices choices)
+      : journal(sink),
+        clock(MakeClock(choices.instantClock)),
+        hostFiles(config),
+        faultyFiles(hostFiles, std::move(choices.faults)),
+        files(faultyFiles, sink),
+        kernel(config, files),
+        version(config),
+        hostRegistry(config, !choices.dryRun),
+        registry(hostRegistry, sink),
+        hostDde(config, hostFiles, *clock, sink),
+        dde(hostDde, sink),
+        windows(drawer, sink) {}
+
+  Journal& journal;
+  std::unique_ptr<Clock> clock;
+  HostFileSystem hostFiles;
+  FaultyFiles faultyFiles;
+  ObservedFiles files;
+  HostKernel kernel;
+  HostVersionLibrary version;
+  HostRegistry hostRegistry;
+  ObservedRegistry registry;
+  HostDdeClient hostDde;
+  ObservedDde dde;
+  ObservedWindows windows;
+};
+
+HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                           HostChoices choices)
+    : services_(std::make_unique<Services>(config, windows, journal, std::move(choices))) {}
+
+HostPlatform::~HostPlatform() = default;
+
+Platform HostPlatform::platform() {
+  Services& s = *services_;
+  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, *s.clock, s.journal};
+}
+
+Clock& HostPlatform::clock() { return *services_->clock; }
+
+}  // namespace removecb

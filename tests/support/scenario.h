@@ -1,0 +1,58 @@
+// A whole run of the program in-process: a machine made by the machine
+// maker, a response file in the user's place, the instant clock, and every
+// event the program reports.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "make_machine/machine_maker.h"
+#include "platform/journal.h"
+#include "platform/outcome.h"
+#include "wrappers/faulty_files.h"
+
+namespace removecb::testing {
+
+struct RunResult {
+  ProgramEnd end{Outcome::Failed, {}};
+  std::vector<Event> events;
+  std::vector<std::pair<int, std::string>> unused;
+
+  std::vector<Event> ofKind(std::string_view kind) const;
+  // Message boxes as "style|text" in order; statuses as "action|object".
+  std::vector<std::string> messages() const;
+  std::vector<std::string> statuses() const;
+  std::vector<std::string> windowOps() const;  // "Removec1 show", ...
+};
+
+class Scenario {
+ public:
+  explicit Scenario(machine::MachineOptions options = {});
+  ~Scenario();
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  const machine::MachineLayout& layout() const { return layout_; }
+  std::filesystem::path host(std::string_view windowsPath) const;
+  bool exists(std::string_view windowsPath) const;
+  std::string read(std::string_view windowsPath) const;
+  void write(std::string_view windowsPath, std::string_view content) const;
+  void remove(std::string_view windowsPath) const;
+  // Replaces the first occurrence of a text in a file of the machine.
+  void edit(std::string_view windowsPath, std::string_view from, std::string_view to) const;
+  void editMachineIni(std::string_view from, std::string_view to) const;
+
+  RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true) const;
+
+ private:
+  std::filesystem::path dir_;
+  machine::MachineLayout layout_;
+};
+
+// Every file and directory below the machine directory, relative, sorted.
+std::vector<std::string> TreeOf(const std::filesystem::path& dir);
+
+}  // namespace removecb::testing
