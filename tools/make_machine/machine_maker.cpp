@@ -320,8 +320,9 @@ std::time_t ReleaseTime() {
 void MakeMachine(const fs::path& dir, const MachineOptions& options) {
   if (fs::exists(dir) && !fs::is_empty(dir))
     throw std::runtime_error("the machine directory is not empty: " + dir.string());
-  fs::create_directories(dir);
   const MachineLayout layout(options);
+  HostPath(dir, layout.installDir());  // refuses a directory that is no place on a drive
+  fs::create_directories(dir);
   MachineWriter(dir, layout).write();
 }
 
