@@ -30,6 +30,12 @@ class Grid {
     line.replace(at, text.size(), text);
   }
 
+  char at(int row, int column) const {
+    if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return ' ';
+    const std::string& line = rows_[static_cast<size_t>(row)];
+    return static_cast<size_t>(column) < line.size() ? line[static_cast<size_t>(column)] : ' ';
+  }
+
   std::vector<std::string> lines() {
     size_t width = 0;
     for (const std::string& line : rows_) width = std::max(width, line.size());
@@ -58,14 +64,20 @@ void PutLabel(Grid& grid, const ControlDef& c, const std::string& text) {
   }
 }
 
+// Where a line crosses or meets another, a corner.
+void PutStroke(Grid& grid, int row, int column, char stroke) {
+  char there = grid.at(row, column);
+  bool crossing = (there == '-' || there == '|' || there == '+') && there != stroke;
+  grid.put(row, column, std::string(1, crossing ? '+' : stroke));
+}
+
 void PutLine(Grid& grid, const ControlDef& c) {
   // Lines give x1, y1, x2, y2 in the place of left, top, width, height.
   int x1 = Columns(c.left), y1 = Rows(c.top), x2 = Columns(c.width), y2 = Rows(c.height);
   if (y1 == y2) {
-    int from = std::min(x1, x2), to = std::max(x1, x2);
-    grid.put(y1, from, std::string(static_cast<size_t>(to - from + 1), '-'));
+    for (int column = std::min(x1, x2); column <= std::max(x1, x2); ++column) PutStroke(grid, y1, column, '-');
   } else {
-    for (int row = std::min(y1, y2); row <= std::max(y1, y2); ++row) grid.put(row, x1, "|");
+    for (int row = std::min(y1, y2); row <= std::max(y1, y2); ++row) PutStroke(grid, row, x1, '|');
   }
 }
 
