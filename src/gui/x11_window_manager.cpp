@@ -34,6 +34,8 @@ void AskForFixedDialogFrame(Fl_Window& window) {
   if (!window.shown()) return;
   Atom hints = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
   long value[5] = {kHintFunctions | kHintDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0, 0};
+  // FLTK maps a window as it creates it, so the hints come after the map;
+  // window managers that honour them follow changes of the property.
   XChangeProperty(fl_display, fl_xid(&window), hints, hints, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(value), 5);
   XFlush(fl_display);
