@@ -1,11 +1,14 @@
 #include "make_machine/machine_maker.h"
 
+#include "host/regedit_text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -26,16 +29,6 @@ std::string Crlf(std::initializer_list<std::string_view> lines) {
   std::string text;
   for (std::string_view line : lines) text.append(line).append("\r\n");
   return text;
-}
-
-// A registry text with its backslashes and quotes escaped.
-std::string RegText(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
 }
 
 // What the installer writes into the PKZIP directory to run PKZIP.
@@ -193,22 +186,19 @@ class MachineWriter {
   }
 
   void writeRegistry() {
-    const std::string open = RegText(dest() + "CRAM-BOX.EXE %1");
-    WriteHostFile(dir_ / "registry.reg", Crlf({
-        "REGEDIT4", "",
-        "[HKEY_CLASSES_ROOT\\.txt]", "@=\"txtfile\"", "",
-        "[HKEY_CLASSES_ROOT\\txtfile]", "@=\"Text Document\"", "",
-        "[HKEY_CLASSES_ROOT\\txtfile\\shell]", "",
-        "[HKEY_CLASSES_ROOT\\txtfile\\shell\\open]", "",
-        "[HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command]", "@=" + RegText(win() + "NOTEPAD.EXE %1"), "",
-        "[HKEY_CLASSES_ROOT\\.zip]", "@=\"Cram-Box_auto_file\"", "\"Content Type\"=\"application/zip\"", "",
-        "[HKEY_CLASSES_ROOT\\.zip\\shell]", "",
-        "[HKEY_CLASSES_ROOT\\.zip\\shell\\open]", "",
-        "[HKEY_CLASSES_ROOT\\.zip\\shell\\open\\command]", "@=" + open, "",
-        "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file]", "@=\"Cram-Box Archive\"", "",
-        "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file\\shell]", "",
-        "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file\\shell\\open]", "",
-        "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file\\shell\\open\\command]", "@=" + open, ""}));
+    const std::string open = dest() + "CRAM-BOX.EXE %1";
+    auto key = [](std::string name, std::optional<std::string> value = std::nullopt,
+                  std::vector<std::string> other = {}) {
+      return RegeditKey{"HKEY_CLASSES_ROOT\\" + name, std::move(value), std::move(other)};
+    };
+    WriteHostFile(dir_ / "registry.reg",
+                  FormatRegedit({key(".txt", "txtfile"), key("txtfile", "Text Document"), key("txtfile\\shell"),
+                                 key("txtfile\\shell\\open"), key("txtfile\\shell\\open\\command", win() + "NOTEPAD.EXE %1"),
+                                 key(".zip", "Cram-Box_auto_file", {"\"Content Type\"=\"application/zip\""}),
+                                 key(".zip\\shell"), key(".zip\\shell\\open"), key(".zip\\shell\\open\\command", open),
+                                 key("Cram-Box_auto_file", "Cram-Box Archive"), key("Cram-Box_auto_file\\shell"),
+                                 key("Cram-Box_auto_file\\shell\\open"),
+                                 key("Cram-Box_auto_file\\shell\\open\\command", open)}));
   }
 
   fs::path dir_;
