@@ -133,10 +133,11 @@ TEST_F(AnswersFixture, UnknownEntriesAndControlsAreReportedWhenReached) {
 }
 
 TEST_F(AnswersFixture, LeftoversKeepTheirLinesWithoutComments) {
-  auto answers = make("yes\n\n  # a note\nclick Removec1.Command1   # press Yes\nNO\n");
+  auto answers = make("yes\n\n  # a note\nclick Removec1.Command1   # press Yes\nNO\ncaf\xC3\xA9\n");
   answers.messageBox("q", MB_YESNO, "t");
-  EXPECT_EQ(answers.unusedEntries(),
-            (std::vector<std::pair<int, std::string>>{{4, "click Removec1.Command1"}, {5, "NO"}}));
+  EXPECT_EQ(answers.unusedEntries(), (std::vector<std::pair<int, std::string>>{
+                                         {4, "click Removec1.Command1"}, {5, "NO"}, {6, "caf\xE9"}}))
+      << "in the program's code page, as the journal takes texts";
 }
 
 TEST_F(AnswersFixture, UnloadedWindowIsForgotten) {

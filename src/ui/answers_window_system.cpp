@@ -31,7 +31,10 @@ std::string Quoted(std::string_view ansi) { return "\"" + AnsiToUtf8(ansi) + "\"
 
 AnswersWindowSystem::AnswersWindowSystem(std::string fileName, std::string_view content)
     : fileName_(std::move(fileName)) {
-  std::vector<ResponseEntry> entries = ParseResponseFile(content);
+  // The file is UTF-8; entries are kept in the program's code page, like
+  // every text it reports.
+  std::optional<std::string> ansi = Utf8ToAnsi(content);
+  std::vector<ResponseEntry> entries = ParseResponseFile(ansi ? *ansi : content);
   entries_.assign(entries.begin(), entries.end());
 }
 
@@ -62,7 +65,7 @@ ScreenSize AnswersWindowSystem::screenSize() { return kTextScreen; }
 
 void AnswersWindowSystem::misfit(const ResponseEntry& entry, const std::string& what) const {
   throw ProgramEnd{Outcome::Script,
-                   fileName_ + ":" + std::to_string(entry.line) + ": \"" + entry.text + "\": " + what};
+                   fileName_ + ":" + std::to_string(entry.line) + ": \"" + AnsiToUtf8(entry.text) + "\": " + what};
 }
 
 void AnswersWindowSystem::ranOut(const std::string& what) const {

@@ -16,7 +16,8 @@ namespace removecb {
 
 class AnswersWindowSystem final : public WindowSystem {
  public:
-  // fileName names the file in messages; content is its text.
+  // fileName names the file in messages; content is its text, in UTF-8.
+  // The reason of an end is UTF-8 as well.
   AnswersWindowSystem(std::string fileName, std::string_view content);
 
   void setEventTarget(EventTarget& target) override { target_ = &target; }
@@ -33,7 +34,8 @@ class AnswersWindowSystem final : public WindowSystem {
   void waitForUser() override;
   ScreenSize screenSize() override;
 
-  // The entries not taken, with their lines, for the caller to report.
+  // The entries not taken, with their lines, for the caller to report; in
+  // the ANSI code page, as the journal takes texts.
   std::vector<std::pair<int, std::string>> unusedEntries() const;
 
  private:

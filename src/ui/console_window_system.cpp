@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/ansi.h"
+#include "common/trim.h"
 #include "platform/outcome.h"
 #include "ui/key_decoder.h"
 #include "ui/message_prompt.h"
@@ -20,12 +21,6 @@ namespace {
 
 // How long an Escape waits for the rest of a sequence (Alt+key, arrows).
 constexpr int kEscapeWaitMs = 30;
-
-std::string_view Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 bool HasButtons(const Form& form) {
   return std::any_of(form.def().controls.begin(), form.def().controls.end(),

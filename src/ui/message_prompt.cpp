@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "common/ansi.h"
+#include "common/trim.h"
 #include "platform/window_system.h"
 
 namespace removecb {
@@ -20,12 +21,6 @@ int ButtonWithLetter(int style, char letter) {
 }
 
 int DefaultAnswer(int style) { return ButtonAnswer(style, DefaultButtonIndex(style)); }
-
-std::string_view Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 }  // namespace
 

@@ -3,17 +3,12 @@
 #include <charconv>
 
 #include "common/ansi.h"
+#include "common/trim.h"
 #include "platform/window_system.h"
 
 namespace removecb {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
 
 std::vector<std::string_view> Words(std::string_view s) {
   std::vector<std::string_view> words;
