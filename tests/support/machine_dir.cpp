@@ -1,0 +1,130 @@
+#include "support/machine_dir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "common/ansi.h"
+
+namespace removecb::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kXattr = "user.DOSATTRIB";
+
+void WriteHostFile(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+}  // namespace
+
+MachineDir::MachineDir() {
+  std::string pattern = (fs::temp_directory_path() / "removecb-machine-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  config_.root = root_;
+  addDrive('C');
+}
+
+MachineDir::~MachineDir() {
+  // Read-only folders left by a test would stop the removal.
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(root_, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored))
+    if (it->is_directory(ignored) && !it->is_symlink(ignored))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+void MachineDir::addDrive(char letter) {
+  std::string folder = std::string("drive_") + AnsiLower(letter);
+  fs::create_directories(root_ / folder);
+  config_.drives[AnsiUpper(letter)] = root_ / folder;
+}
+
+fs::path MachineDir::host(std::string_view windowsPath) const {
+  char letter = 'C';
+  if (windowsPath.size() >= 2 && windowsPath[1] == ':') {
+    letter = AnsiUpper(windowsPath[0]);
+    windowsPath.remove_prefix(2);
+  }
+  std::string relative = AnsiToUtf8(windowsPath);
+  for (char& c : relative)
+    if (c == '\\') c = '/';
+  while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+  return config_.drives.at(letter) / relative;
+}
+
+void MachineDir::makeDirectory(std::string_view windowsPath) const { fs::create_directories(host(windowsPath)); }
+
+void MachineDir::writeFile(std::string_view windowsPath, std::string_view bytes, const FileSetup& setup) const {
+  fs::path file = host(windowsPath);
+  fs::create_directories(file.parent_path());
+  WriteHostFile(file, bytes);
+  if (setup.modified) SetModified(file, *setup.modified);
+  if (setup.attributes && !SetHostAttributes(file, setup.attributes))
+    throw std::runtime_error("no extended attributes for " + file.string());
+}
+
+std::string MachineDir::readFile(std::string_view windowsPath) const {
+  std::ifstream in(host(windowsPath), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + std::string(windowsPath));
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool MachineDir::exists(std::string_view windowsPath) const {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(host(windowsPath), ignored));
+}
+
+void MachineDir::writeMachineIni(std::string_view text) const { WriteHostFile(root_ / "machine.ini", text); }
+
+bool SetHostAttributes(const fs::path& file, unsigned attributes) {
+  unsigned kept = attributes & (kAttrHidden | kAttrSystem | kAttrArchive);
+  if (kept) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "0x%x", kept);
+    if (setxattr(file.c_str(), kXattr, text, static_cast<size_t>(n), 0) != 0) return false;
+  } else {
+    removexattr(file.c_str(), kXattr);
+  }
+  fs::permissions(file, fs::perms::owner_write,
+                  (attributes & kAttrReadOnly) ? fs::perm_options::remove : fs::perm_options::add);
+  return true;
+}
+
+bool HostSupportsXattrs(const fs::path& directory) {
+  fs::path probe = directory / ".xattr-probe";
+  WriteHostFile(probe, "");
+  bool supported = setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  fs::remove(probe);
+  return supported;
+}
+
+void SetModified(const fs::path& file, const FileTime& local) {
+  std::tm parts{};
+  parts.tm_year = local.year - 1900;
+  parts.tm_mon = local.month - 1;
+  parts.tm_mday = local.day;
+  parts.tm_hour = local.hour;
+  parts.tm_min = local.minute;
+  parts.tm_sec = local.second;
+  parts.tm_isdst = -1;
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::mktime(&parts);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  if (utimensat(AT_FDCWD, file.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
+}
+
+}  // namespace removecb::test
