@@ -2,14 +2,139 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
+#include "host/host_file_system.h"
 #include "host/host_version_library.h"
+#include "support/machine_dir.h"
 
 namespace removecb {
 namespace {
 
 using namespace std::string_literals;
+
+struct VersionCase {
+  const char* windows;
+  const char* dos;
+  std::uint32_t expected;
+};
+
+TEST(HostKernelVersion, WindowsInTheLowWordDosInTheHigh) {
+  test::MachineDir machine;
+  HostFileSystem files(machine.config());
+  for (const VersionCase& c : {VersionCase{"3.10", "6.22", 0x0616'0A03},
+                               VersionCase{"3.95", "6.22", 0x0616'5F03},
+                               VersionCase{"3.1", "7.10", 0x070A'0A03}}) {
+    MachineConfig config;
+    config.version = c.windows;
+    config.dosVersion = c.dos;
+    EXPECT_EQ(HostKernel(config, files).GetVersion(), c.expected) << c.windows << " " << c.dos;
+  }
+}
+
+class HostKernelTest : public testing::Test {
+ protected:
+  HostKernelTest() { machine_.makeDirectory("C:\\WINDOWS\\TEMP"); }
+
+  // Reads into a buffer of NULs as the program does; the text before the count.
+  std::string profile(std::string_view section, std::string_view key) {
+    std::string buffer(255, '\0');
+    int n = kernel_.GetProfileString(section, key, "none", buffer, 255);
+    return buffer.substr(0, static_cast<size_t>(n));
+  }
+  std::string privateProfile(std::string_view file, std::string_view key) {
+    std::string buffer(225, '\0');
+    int n = kernel_.GetPrivateProfileString("Paths", key, "", buffer, 225, file);
+    return buffer.substr(0, static_cast<size_t>(n));
+  }
+  static std::string tempFile(Kernel& kernel, unsigned& number) {
+    std::string buffer(144, '\0');
+    number = kernel.GetTempFileName(0, "cb", 0, buffer);
+    return buffer.substr(0, buffer.find('\0'));
+  }
+
+  test::MachineDir machine_;
+  MachineConfig config_ = machine_.config();
+  HostFileSystem files_{config_};
+  HostKernel kernel_{config_, files_};
+};
+
+TEST_F(HostKernelTest, WindowsDirectoryAsConfigured) {
+  std::string buffer(255, '\0');
+  ASSERT_EQ(kernel_.GetWindowsDirectory(buffer, 255), 10u);
+  EXPECT_EQ(buffer.substr(0, 11), "C:\\WINDOWS\0"s);
+
+  // Too small a buffer: nothing written, the size needed returned.
+  std::string small(10, '#');
+  EXPECT_EQ(kernel_.GetWindowsDirectory(small, 10), 11u);
+  EXPECT_EQ(small, std::string(10, '#'));
+}
+
+TEST_F(HostKernelTest, ProfileStringReadsWinIniOfTheWindowsDirectory) {
+  EXPECT_EQ(profile("Cram-Box", "Version"), "none");  // no WIN.INI yet
+  machine_.writeFile("C:\\WINDOWS\\win.ini", "[windows]\r\nload=\r\n[Cram-Box]\r\nVersion=2.2\r\n");
+  EXPECT_EQ(profile("cram-box", "VERSION"), "2.2");
+  EXPECT_EQ(profile("Cram-Box", "CBPath"), "none");
+}
+
+TEST_F(HostKernelTest, PrivateProfileBareNameIsInTheWindowsDirectory) {
+  machine_.writeFile("C:\\WINDOWS\\RemoveCb.inf", "[Paths]\nDestPath=c:\\cb\n");
+  machine_.writeFile("C:\\WINDOWS\\INF\\RemoveCb.inf", "[Paths]\nDestPath=d:\\cb\n");
+  EXPECT_EQ(privateProfile("REMOVECB.INF", "DestPath"), "c:\\cb");
+  EXPECT_EQ(privateProfile("c:\\windows\\inf\\RemoveCb.inf", "DestPath"), "d:\\cb");
+  EXPECT_EQ(privateProfile("c:\\windows\\inf\\missing.inf", "DestPath"), "");
+}
+
+TEST_F(HostKernelTest, TempFilesAreNewEmptyAndDistinct) {
+  unsigned first = 0, second = 0;
+  std::string a = tempFile(kernel_, first), b = tempFile(kernel_, second);
+  const std::regex form(R"(C:\\WINDOWS\\TEMP\\CB[0-9A-F]{4}\.TMP)");
+  ASSERT_TRUE(std::regex_match(a, form)) << a;
+  ASSERT_TRUE(std::regex_match(b, form)) << b;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(std::stoul(a.substr(18, 4), nullptr, 16), first);
+  EXPECT_EQ(std::stoul(b.substr(18, 4), nullptr, 16), second);
+  for (const std::string& name : {a, b}) {
+    ASSERT_TRUE(machine_.exists(name)) << name;
+    EXPECT_EQ(machine_.readFile(name), "");
+  }
+
+  // A kernel that has made none yet still passes over the names in use.
+  HostKernel fresh(config_, files_);
+  unsigned third = 0;
+  std::string c = tempFile(fresh, third);
+  EXPECT_NE(third, 0u);
+  EXPECT_NE(c, a);
+  EXPECT_NE(c, b);
+  EXPECT_TRUE(machine_.exists(c));
+}
+
+TEST_F(HostKernelTest, TempFileNameGrowsAShortBuffer) {
+  std::string buffer;
+  ASSERT_NE(kernel_.GetTempFileName(0, "cb", 0, buffer), 0u);
+  EXPECT_EQ(buffer.size(), 27u);
+  EXPECT_EQ(buffer.back(), '\0');
+  EXPECT_TRUE(machine_.exists(buffer.substr(0, 26)));
+}
+
+TEST_F(HostKernelTest, TempFileNameOfTheCallersNumberIsOnlyFormed) {
+  std::string buffer(144, '\0');
+  EXPECT_EQ(kernel_.GetTempFileName(0, "cbx1", 0x1A2F, buffer), 0x1A2Fu);
+  EXPECT_EQ(buffer.substr(0, buffer.find('\0')), "C:\\WINDOWS\\TEMP\\CBX1A2F.TMP");
+  EXPECT_FALSE(machine_.exists("C:\\WINDOWS\\TEMP\\CBX1A2F.TMP"));
+}
+
+TEST(HostKernelTempFailure, MissingTempDirectoryGivesZeroAndNoName) {
+  test::MachineDir machine;
+  MachineConfig config = machine.config();
+  HostFileSystem files(config);
+  HostKernel kernel(config, files);
+  std::string buffer(144, '#');
+  EXPECT_EQ(kernel.GetTempFileName(0, "cb", 0, buffer), 0u);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_TRUE(std::filesystem::is_empty(machine.host("C:\\")));
+}
 
 unsigned Word(const std::string& bytes, size_t at) {
   return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
