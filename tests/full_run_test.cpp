@@ -76,6 +76,7 @@ std::vector<std::string> WithoutProductLines(const std::string& winIni) {
 struct EndToEnd {
   const char* name;
   MachineOptions options;
+  std::string answers;
   std::vector<std::string> messages;
   std::vector<std::string> phases;
 };
@@ -99,17 +100,17 @@ TEST(FullRun, UninstallsEveryKindOfMachine) {
   std::vector<std::string> withoutLibrary = messages;
   withoutLibrary.insert(withoutLibrary.begin(), "0|Error in loading DLL");
   const EndToEnd cases[] = {
-      {"Windows 3.1", {.windows = WindowsRelease::Windows31}, messages, threeOne},
-      {"Windows 95", {.windows = WindowsRelease::Windows95}, messages, ninetyFive},
-      {"no version library", {.windows = WindowsRelease::Windows31, .versionLibrary = false}, withoutLibrary,
-       threeOne},
+      {"Windows 3.1", {.windows = WindowsRelease::Windows31}, kAllYes, messages, threeOne},
+      {"Windows 95", {.windows = WindowsRelease::Windows95}, kAllYes, messages, ninetyFive},
+      {"no version library", {.windows = WindowsRelease::Windows31, .versionLibrary = false},
+       std::string("OK  # the version library's error\n") + kAllYes, withoutLibrary, threeOne},
   };
   for (const EndToEnd& c : cases) {
     SCOPED_TRACE(c.name);
     Scenario s(c.options);
     const std::vector<std::string> before = TreeOf(s.dir());
     const std::string winIni = s.read(s.layout().winIni());
-    RunResult r = s.run(kAllYes);
+    RunResult r = s.run(c.answers);
     EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
     EXPECT_THAT(r.messages(), ElementsAreArray(c.messages));
     EXPECT_THAT(PhaseStatuses(r), ElementsAreArray(c.phases));

@@ -36,7 +36,7 @@ TEST(StartUp, RefusesWithItsMessageAndShowsOnlyTheNotice) {
     Scenario s;
     s.edit(s.layout().winIni(), c.from, c.to);
     if (std::string(c.name) == "no directory anywhere") s.edit(s.layout().descriptor(), "DestPath=C:\\CB\\", "DestPath=");
-    RunResult r = s.run("");
+    RunResult r = s.run("OK\n");
     EXPECT_EQ(r.end.outcome, Outcome::Refused);
     EXPECT_EQ(r.messages(), std::vector<std::string>{c.message});
     EXPECT_TRUE(Shown(r, "CopyRight"));
@@ -83,7 +83,10 @@ TEST(StartUp, DescriptorDirectoryFollowsTheVersionText) {
     Scenario s(MachineOptions{.windows = c.windows, .versionLibrary = c.versionLibrary});
     s.edit(s.layout().winIni(), "CbPath=C:\\CB\\", "CbPath=\\");
     if (c.userExe) s.editMachineIni("UserExeVersion=4.00", std::string("UserExeVersion=") + c.userExe);
-    RunResult r = s.run(c.confirmationShown ? "click Removec1.Command2\n" : "");
+    std::string answers;
+    for (size_t i = 0; i < c.messages.size(); ++i) answers += "OK\n";
+    if (c.confirmationShown) answers += "click Removec1.Command2\n";
+    RunResult r = s.run(answers);
     EXPECT_EQ(Shown(r, "Removec1"), c.confirmationShown);
     EXPECT_EQ(r.messages(), c.messages);
   }
@@ -110,7 +113,7 @@ TEST(StartUp, EveryNoEndsWithNothingChanged) {
 
 TEST(StartUp, AFailingQueryEndsInTheFailureMessage) {
   Scenario s;
-  RunResult r = s.run("", {FaultRule{.operation = "find", .path = "c:\\windows\\win.ini", .error = kDiskNotReady}});
+  RunResult r = s.run("OK\n", {FaultRule{.operation = "find", .path = "c:\\windows\\win.ini", .error = kDiskNotReady}});
   EXPECT_EQ(r.end.outcome, Outcome::Failed);
   EXPECT_EQ(r.messages(), std::vector<std::string>{"48|Uninstall Failed!\nPlease retry later."});
 }
