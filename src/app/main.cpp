@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/options.h"
+#include "common/ansi.h"
+#include "host/clocks.h"
 #include "app/window_choice.h"
 #include "flow/program.h"
 #include "host/host_platform.h"
@@ -36,7 +38,7 @@ void ReportUnused(const WindowSystem& windows, Journal& journal) {
   const auto* answers = dynamic_cast<const AnswersWindowSystem*>(&windows);
   if (answers == nullptr) return;
   for (const auto& [line, entry] : answers->unusedEntries()) {
-    std::cerr << "removecb: response file line " << line << " not used: " << entry << "\n";
+    std::cerr << "removecb: response file line " << line << " not used: " << AnsiToUtf8(entry) << "\n";
     journal.record(Event{"unused", {}}.add("line", static_cast<long long>(line)).add("entry", entry));
   }
 }
@@ -81,11 +83,14 @@ int main(int argc, char** argv) {
   if (!windows) return UsageError(problem);
   HostPlatform host(config, *windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
 
+  // People read the log's times as the real time of day, whatever the clock
+  // of the run.
+  RealClock timeOfDay;
   std::unique_ptr<LogJournal> log;
   if (!options.log.empty()) {
     std::ostream* out = OpenOutput(options.log, logFile);
     if (out == nullptr) return UsageError("cannot write the log " + options.log);
-    log = std::make_unique<LogJournal>(*out, host.clock(), options.dryRun);
+    log = std::make_unique<LogJournal>(*out, timeOfDay, options.dryRun);
     journal.add(*log);
   }
 

@@ -61,6 +61,4 @@ Platform HostPlatform::platform() {
   return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, *s.clock, s.journal};
 }
 
-Clock& HostPlatform::clock() { return *services_->clock; }
-
 }  // namespace removecb

@@ -26,7 +26,6 @@ class HostPlatform {
   HostPlatform& operator=(const HostPlatform&) = delete;
 
   Platform platform();
-  Clock& clock();
 
  private:
   struct Services;
