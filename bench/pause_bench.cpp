@@ -21,14 +21,15 @@ using Wall = std::chrono::steady_clock;
 
 namespace {
 
-// Draws nothing; clicks Cancel once its time has come, as a user would.
+// Draws nothing; a user clicks Cancel at a chosen moment, and the click is
+// delivered at the first processing of events after it.
 class ClickingWindows final : public WindowSystem {
  public:
   void clickCancelAt(Wall::time_point when, Form& progress) {
     clickAt_ = when;
     progress_ = &progress;
   }
-  Wall::time_point clickedAt() const { return clickedAt_; }
+  Wall::time_point clickedAt() const { return clickAt_; }
 
   void setEventTarget(EventTarget& target) override { target_ = &target; }
   void load(Form&) override {}
@@ -44,7 +45,6 @@ class ClickingWindows final : public WindowSystem {
   ScreenSize screenSize() override { return {9600, 7200}; }
   void processEvents() override {
     if (progress_ == nullptr || Wall::now() < clickAt_) return;
-    clickedAt_ = Wall::now();
     Form* form = progress_;
     progress_ = nullptr;
     target_->click(*form, "Command1");
@@ -53,7 +53,7 @@ class ClickingWindows final : public WindowSystem {
  private:
   EventTarget* target_ = nullptr;
   Form* progress_ = nullptr;
-  Wall::time_point clickAt_{}, clickedAt_{};
+  Wall::time_point clickAt_{};
 };
 
 double CpuSeconds() {
@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   NullJournal journal;
   HostPlatform host(config, windows, journal, {});
   Program program(host.platform());
+  // A person clicks only what is shown.
+  program.forms.show(program.removec2);
 
   const double cpu0 = CpuSeconds();
   const auto wall0 = Wall::now();
