@@ -16,6 +16,8 @@ struct ProfileCase {
   int size = 255;
 };
 
+void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.name; }
+
 const std::string kLong300(300, 'x');
 
 class ProfileReaderTest : public testing::TestWithParam<ProfileCase> {};
