@@ -187,6 +187,37 @@ TEST_F(HostFileSystemTest, MasksAdmitAttributesAsDosSearchesDo) {
   for (const Case& c : cases) EXPECT_EQ(found(c.path, c.mask), c.expected) << c.path << " mask " << c.mask;
 }
 
+TEST_F(HostFileSystemTest, ListingHoldsEveryAdmittedEntryInTheOrderFindTakes) {
+  requireXattrs();
+  machine.writeFile("C:\\D\\b.txt", "");
+  machine.writeFile("C:\\D\\A.TXT", "", FileSetup{kAttrHidden});
+  machine.writeFile("C:\\D\\C.SYS", "", FileSetup{kAttrSystem});
+  machine.makeDirectory("C:\\D\\SUB");
+  fs::create_symlink("b.txt", machine.host("C:\\D\\LINK"));
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* directory;
+    unsigned mask;
+    Names expected;
+  } cases[] = {
+      {"C:\\D", kMaskFiles, {"A.TXT", "C.SYS", "b.txt"}},
+      {"c:/d/", kAttrNormal, {"b.txt"}},
+      {"C:\\D\\", kMaskFilesAndDirectories, {".", "A.TXT", "SUB", "b.txt"}},
+      {"C:\\D\\SUB", kMaskEverything, {"."}},
+  };
+  for (const Case& c : cases) {
+    Names names{"unset"};
+    EXPECT_EQ(files.list(c.directory, c.mask, names), kNoError) << c.directory;
+    EXPECT_EQ(names, c.expected) << c.directory << " mask " << c.mask;
+    EXPECT_EQ(found(c.directory + std::string("\\"), c.mask), c.expected.front()) << "find takes the first";
+  }
+  Names names;
+  EXPECT_EQ(files.list("C:\\D\\NONE", kMaskEverything, names), kPathNotFound);
+  EXPECT_EQ(files.list("C:\\D\\b.txt", kMaskEverything, names), kPathNotFound);
+  EXPECT_EQ(files.list("C:\\D\\LINK", kMaskEverything, names), kPathNotFound);
+  EXPECT_EQ(files.list("Q:\\", kMaskEverything, names), kDeviceUnavailable);
+}
+
 TEST_F(HostFileSystemTest, AttributesLiveInTheWriteBitAndTheXattr) {
   requireXattrs();
   machine.writeFile("C:\\F.TXT", "x");

@@ -24,6 +24,7 @@ struct RecordingJournal final : Journal {
 struct CountingFiles final : FileSystem {
   int calls = 0;
   Err find(std::string_view, unsigned, std::string&) override { return counted(); }
+  Err list(std::string_view, unsigned, std::vector<std::string>&) override { return counted(); }
   Err attributes(std::string_view, unsigned&) override { return counted(); }
   Err setAttributes(std::string_view, unsigned) override { return counted(); }
   Err remove(std::string_view) override { return counted(); }

@@ -17,13 +17,6 @@ namespace removecb {
 
 namespace {
 
-// As DOS searches: read-only and archive files always match; hidden, system
-// and directories only when the mask holds their bit.
-bool Admits(unsigned mask, unsigned attributes) {
-  unsigned needed = attributes & (kAttrHidden | kAttrSystem | kAttrDirectory);
-  return (needed & ~mask) == 0;
-}
-
 bool IsReadOnly(const HostEntry& entry) { return !(entry.status.st_mode & S_IWUSR); }
 
 // O_NONBLOCK: a file swapped for a FIFO must not hang the open.
@@ -61,32 +54,38 @@ Err HostFileSystem::resolveExisting(std::string_view path, ResolvedPath& resolve
 
 Err HostFileSystem::find(std::string_view pattern, unsigned mask, std::string& name) {
   name.clear();
+  WindowsPath parsed;
+  if (Err e = ParseWindowsPath(pattern, parsed)) return e;
+  if (parsed.directoryText) {
+    std::vector<std::string> names;
+    Err e = list(pattern, mask, names);
+    if (e == kPathNotFound) return kNoError;
+    if (!e && !names.empty()) name = std::move(names.front());
+    return e;
+  }
   ResolvedPath resolved;
   Err e = ResolvePath(drives_, pattern, resolved);
   if (e == kPathNotFound) return kNoError;
   if (e) return e;
-  if (!resolved.path.directoryText) {
-    const auto& entry = resolved.entry;
-    if (entry && Admits(mask, EntryAttributes(resolved.directory.get(), *entry))) name = entry->name;
-    return kNoError;
-  }
-  UniqueFd directory;
+  const auto& entry = resolved.entry;
+  if (entry && MaskAdmits(mask, EntryAttributes(resolved.directory.get(), *entry))) name = entry->name;
+  return kNoError;
+}
+
+Err HostFileSystem::list(std::string_view directory, unsigned mask, std::vector<std::string>& names) {
+  names.clear();
+  ResolvedPath resolved;
+  if (Err e = ResolvePath(drives_, directory, resolved)) return e;
+  UniqueFd opened;
   if (resolved.isRoot()) {
-    directory = std::move(resolved.directory);
+    opened = std::move(resolved.directory);
   } else if (resolved.entry && resolved.entry->isDirectory()) {
-    directory = OpenDirectoryAt(resolved.directory.get(), resolved.entry->hostName);
+    opened = OpenDirectoryAt(resolved.directory.get(), resolved.entry->hostName);
   }
-  if (!directory.valid()) return kNoError;
-  if (mask & kAttrDirectory) {
-    name.assign(1, '.');  // the directory's own entry comes first
-    return kNoError;
-  }
-  for (const HostEntry& entry : ListEntries(directory.get())) {
-    if (Admits(mask, EntryAttributes(directory.get(), entry))) {
-      name = entry.name;
-      break;
-    }
-  }
+  if (!opened.valid()) return kPathNotFound;
+  if (mask & kAttrDirectory) names.emplace_back(".");  // the directory's own entry comes first
+  for (const HostEntry& entry : ListEntries(opened.get()))
+    if (MaskAdmits(mask, EntryAttributes(opened.get(), entry))) names.push_back(entry.name);
   return kNoError;
 }
 

@@ -22,6 +22,7 @@ class HostFileSystem final : public FileSystem {
   HostFileSystem& operator=(const HostFileSystem&) = delete;
 
   Err find(std::string_view pattern, unsigned mask, std::string& name) override;
+  Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
   Err attributes(std::string_view path, unsigned& attributes) override;
   Err setAttributes(std::string_view path, unsigned attributes) override;
   Err remove(std::string_view path) override;

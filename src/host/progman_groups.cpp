@@ -1,9 +1,9 @@
 #include "host/progman_groups.h"
 
+#include <optional>
 #include <vector>
 
 #include "common/ansi.h"
-#include "host/path_resolver.h"
 #include "host/windows_path.h"
 
 namespace removecb {
@@ -81,7 +81,7 @@ std::string ProgmanGroups::find(std::string_view name) {
   unsigned attributes = 0;
   std::string spelled;  // the folder's name as the disk has it
   if (files_.attributes(programs + std::string(name), attributes) || !(attributes & kAttrDirectory) ||
-      files_.find(programs + std::string(name), kMaskFilesAndDirectories | kAttrSystem, spelled) || spelled.empty())
+      files_.find(programs + std::string(name), kMaskEverything, spelled) || spelled.empty())
     return {};
   return programs + spelled;
 }
@@ -104,14 +104,14 @@ bool ProgmanGroups::remove(const std::string& where) {
 }
 
 bool ProgmanGroups::removeFolder(const std::string& folder) {
-  // The listing comes from the host; every removal goes through the files.
-  ResolvedPath resolved;
-  if (ResolvePath(config_.drives, folder, resolved) || !resolved.entry) return false;
-  UniqueFd directory = OpenDirectoryAt(resolved.directory.get(), resolved.entry->hostName);
-  if (!directory.valid()) return false;
-  for (const HostEntry& entry : ListEntries(directory.get())) {
-    const std::string path = folder + "\\" + entry.name;
-    if (entry.isDirectory()) {
+  std::vector<std::string> names;
+  if (files_.list(folder, kMaskEverything, names)) return false;
+  for (const std::string& name : names) {
+    if (name == ".") continue;
+    const std::string path = folder + "\\" + name;
+    unsigned attributes = 0;
+    if (files_.attributes(path, attributes)) return false;
+    if (attributes & kAttrDirectory) {
       if (!removeFolder(path)) return false;
       continue;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -24,6 +25,14 @@ enum FileAttribute : unsigned {
 inline constexpr unsigned kMaskFiles = kAttrReadOnly | kAttrHidden | kAttrSystem;
 inline constexpr unsigned kMaskFilesAndDirectories =
     kAttrReadOnly | kAttrHidden | kAttrDirectory;
+inline constexpr unsigned kMaskEverything = kMaskFiles | kAttrDirectory;
+
+// As DOS searches: read-only and archive files always match; hidden, system
+// and directories only when the mask holds their bit.
+inline bool MaskAdmits(unsigned mask, unsigned attributes) {
+  const unsigned needed = attributes & (kAttrHidden | kAttrSystem | kAttrDirectory);
+  return (needed & ~mask) == 0;
+}
 
 struct FileTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -38,6 +47,10 @@ class FileSystem {
   // First entry matching a name (or, for a path ending in "\", the first entry
   // of that directory) whose attributes the mask admits; empty when none.
   virtual Err find(std::string_view pattern, unsigned mask, std::string& name) = 0;
+  // Every entry of a directory that the mask admits, in the order find takes
+  // them ("." first for a mask with directories); 76 when there is no such
+  // directory.
+  virtual Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) = 0;
   virtual Err attributes(std::string_view path, unsigned& attributes) = 0;
   virtual Err setAttributes(std::string_view path, unsigned attributes) = 0;
   virtual Err remove(std::string_view path) = 0;

@@ -21,6 +21,11 @@ Err FaultyFiles::find(std::string_view pattern, unsigned mask, std::string& name
   return FileSystemWrapper::find(pattern, mask, name);
 }
 
+Err FaultyFiles::list(std::string_view directory, unsigned mask, std::vector<std::string>& names) {
+  if (Err e = fault("list", directory)) return e;
+  return FileSystemWrapper::list(directory, mask, names);
+}
+
 Err FaultyFiles::attributes(std::string_view path, unsigned& attributes) {
   if (Err e = fault("attributes", path)) return e;
   return FileSystemWrapper::attributes(path, attributes);

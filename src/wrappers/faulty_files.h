@@ -23,6 +23,7 @@ class FaultyFiles final : public FileSystemWrapper {
       : FileSystemWrapper(target), rules_(std::move(rules)) {}
 
   Err find(std::string_view pattern, unsigned mask, std::string& name) override;
+  Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
   Err attributes(std::string_view path, unsigned& attributes) override;
   Err setAttributes(std::string_view path, unsigned attributes) override;
   Err remove(std::string_view path) override;

@@ -14,6 +14,9 @@ class FileSystemWrapper : public FileSystem {
   Err find(std::string_view pattern, unsigned mask, std::string& name) override {
     return target_.find(pattern, mask, name);
   }
+  Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override {
+    return target_.list(directory, mask, names);
+  }
   Err attributes(std::string_view path, unsigned& attributes) override {
     return target_.attributes(path, attributes);
   }
