@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "common/ansi.h"
 #include "host/atomic_replace.h"
 #include "host/dos_attributes.h"
 #include "host/host_errors.h"
+#include "host/local_file_time.h"
 #include "host/lock_probe.h"
+#include "platform/first_listed.h"
 
 namespace removecb {
 
@@ -32,13 +33,6 @@ bool InUse(int directory, const HostEntry& entry) {
   return file.valid() && LockedByAnotherProcess(file.get());
 }
 
-FileTime LocalTime(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  return FileTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                  local.tm_hour,        local.tm_min,     local.tm_sec};
-}
-
 }  // namespace
 
 HostFileSystem::HostFileSystem(const MachineConfig& config) : drives_(config.drives) {}
@@ -56,13 +50,7 @@ Err HostFileSystem::find(std::string_view pattern, unsigned mask, std::string& n
   name.clear();
   WindowsPath parsed;
   if (Err e = ParseWindowsPath(pattern, parsed)) return e;
-  if (parsed.directoryText) {
-    std::vector<std::string> names;
-    Err e = list(pattern, mask, names);
-    if (e == kPathNotFound) return kNoError;
-    if (!e && !names.empty()) name = std::move(names.front());
-    return e;
-  }
+  if (parsed.directoryText) return FirstListed(*this, pattern, mask, name);
   ResolvedPath resolved;
   Err e = ResolvePath(drives_, pattern, resolved);
   if (e == kPathNotFound) return kNoError;
@@ -184,7 +172,7 @@ Err HostFileSystem::modified(std::string_view path, FileTime& time) {
   time = FileTime{};
   ResolvedPath resolved;
   if (Err e = resolveExisting(path, resolved)) return e;
-  time = LocalTime(resolved.entry->status.st_mtime);
+  time = LocalFileTime(resolved.entry->status.st_mtime);
   return kNoError;
 }
 

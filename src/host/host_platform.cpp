@@ -6,6 +6,7 @@
 #include "host/host_kernel.h"
 #include "host/host_registry.h"
 #include "host/host_version_library.h"
+#include "wrappers/dry_run_files.h"
 #include "wrappers/observed_dde.h"
 #include "wrappers/observed_files.h"
 #include "wrappers/observed_registry.h"
@@ -18,27 +19,38 @@ std::unique_ptr<Clock> MakeClock(bool instant) {
   if (instant) return std::make_unique<InstantClock>();
   return std::make_unique<RealClock>();
 }
+
+std::unique_ptr<DryRunFiles> MakeDryRun(bool dryRun, FileSystem& machine) {
+  if (!dryRun) return nullptr;
+  return std::make_unique<DryRunFiles>(machine);
+}
 }  // namespace
 
-// Declared in the order they depend on each other.
+// Declared in the order they depend on each other. A dry run's overlay lies
+// straight on the host, so injected faults and Program Manager meet the
+// machine as the run left it, exactly as in a real run.
 struct HostPlatform::Services {
   Services(const MachineConfig& config, WindowSystem& drawer, Journal& sink, HostChoices choices)
       : journal(sink),
         clock(MakeClock(choices.instantClock)),
         hostFiles(config),
-        faultyFiles(hostFiles, std::move(choices.faults)),
+        dryRunFiles(MakeDryRun(choices.dryRun, hostFiles)),
+        machineFiles(dryRunFiles ? static_cast<FileSystem&>(*dryRunFiles) : hostFiles),
+        faultyFiles(machineFiles, std::move(choices.faults)),
         files(faultyFiles, sink),
         kernel(config, files),
         version(config),
         hostRegistry(config, !choices.dryRun),
         registry(hostRegistry, sink),
-        hostDde(config, hostFiles, *clock, sink),
+        hostDde(config, machineFiles, *clock, sink),
         dde(hostDde, sink),
         windows(drawer, sink) {}
 
   Journal& journal;
   std::unique_ptr<Clock> clock;
   HostFileSystem hostFiles;
+  std::unique_ptr<DryRunFiles> dryRunFiles;  // only for a dry run
+  FileSystem& machineFiles;                  // the host, or the overlay on it
   FaultyFiles faultyFiles;
   ObservedFiles files;
   HostKernel kernel;

@@ -1,0 +1,12 @@
+// A moment as a file's date and time: the host's local time, to the second.
+#pragma once
+
+#include <ctime>
+
+#include "platform/file_system.h"
+
+namespace removecb {
+
+FileTime LocalFileTime(std::time_t when);
+
+}  // namespace removecb

@@ -1,0 +1,72 @@
+// A run that changes nothing: every change stays in memory over the target,
+// and every later read sees it, so the run goes on as it would for real.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/windows_path.h"
+#include "wrappers/file_system_wrapper.h"
+
+namespace removecb {
+
+class DryRunFiles final : public FileSystemWrapper {
+ public:
+  explicit DryRunFiles(FileSystem& target) : FileSystemWrapper(target) {}
+
+  Err find(std::string_view pattern, unsigned mask, std::string& name) override;
+  Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
+  Err attributes(std::string_view path, unsigned& attributes) override;
+  Err setAttributes(std::string_view path, unsigned attributes) override;
+  Err remove(std::string_view path) override;
+  Err removeDirectory(std::string_view path) override;
+  Err openForReading(std::string_view path, FileHandle& handle) override;
+  Err close(FileHandle handle) override;
+  void closeAll() override;
+  Err length(std::string_view path, std::uint64_t& bytes) override;
+  Err modified(std::string_view path, FileTime& time) override;
+  Err readAll(std::string_view path, std::string& content) override;
+  Err writeAll(std::string_view path, std::string_view content) override;
+  Err copy(std::string_view from, std::string_view to) override;
+
+ private:
+  // What the overlay holds for one path. Only Written carries content; an
+  // Attributed entry's content is still the target's.
+  enum class State { Gone, Written, Attributed };
+  struct Entry {
+    State state;
+    std::string name;  // spelled as a listing shows it
+    unsigned attributes = kAttrNormal;
+    std::string content;
+    FileTime modified;
+  };
+  struct Place {
+    WindowsPath path;
+    std::string key;         // upper case, "\" between names
+    Entry* entry = nullptr;  // the overlay's, when it holds one
+    bool isRoot() const { return path.names.empty(); }
+    bool written() const { return entry && entry->state == State::Written; }
+  };
+
+  // 76 when a name above the last is gone or is a file written here, as a
+  // path through a missing directory is on the host.
+  Err place(std::string_view path, Place& at);
+  // The attributes and spelling of what a path names now; 53 when nothing.
+  Err current(std::string_view path, const Place& at, unsigned& attributes, std::string& name);
+  Err parentIsDirectory(const Place& at);
+  // The file written here that answers a read; null when the target answers.
+  Err writtenFile(std::string_view path, const Entry*& file);
+  Err refuseRoot(std::string_view path);
+  bool inUseOnTarget(std::string_view path);
+  // Entries below a directory that goes: all of them are gone already.
+  void forgetBelow(const std::string& key);
+
+  std::map<std::string, Entry> entries_;
+  std::set<FileHandle> handles_;
+  // The target's handles are descriptors, never negative.
+  FileHandle lastHandle_ = 0;
+};
+
+}  // namespace removecb
