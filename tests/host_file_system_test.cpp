@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lock_holder.h"
 #include "support/machine_dir.h"
 
 namespace removecb {
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::FileSetup;
+using test::LockHolder;
 using test::MachineDir;
 
 class HostFileSystemTest : public ::testing::Test {
@@ -275,49 +277,6 @@ TEST_F(HostFileSystemTest, DateIsTheLocalTimeToTheSecond) {
   ASSERT_EQ(files.length("C:\\F.TXT", bytes), kNoError);
   EXPECT_EQ(bytes, 5u);
 }
-
-// A child process that holds a lock on a file until it is told to go.
-class LockHolder {
- public:
-  enum Kind { kFlock, kFcntl };
-  LockHolder(const fs::path& file, Kind kind) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      int fd = open(file.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      bool locked = kind == kFlock ? flock(fd, LOCK_EX) == 0 : fcntl(fd, F_SETLK, &lock) == 0;
-      char c = locked ? 'y' : 'n';
-      if (write(ready[1], &c, 1) != 1) _exit(1);
-      (void)read(release[0], &c, 1);
-      _exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char c = 0;
-    locked_ = read(ready[0], &c, 1) == 1 && c == 'y';
-    ::close(ready[0]);
-  }
-  ~LockHolder() { letGo(); }
-  bool locked() const { return locked_; }
-  void letGo() {
-    if (pid_ <= 0) return;
-    ::close(release_);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
 
 TEST_F(HostFileSystemTest, FileLockedByAnotherProcessIsInUse) {
   machine.writeFile("C:\\SRC.TXT", "src");
