@@ -261,5 +261,73 @@ TEST(FilePhases, EntrySplitsAtItsFirstComma) {
   }
 }
 
+TEST(FilePhases, OneRunReadsAsItShould) {
+  Scenario s;
+  s.edit(s.layout().descriptor(), "WinVer=3.10", "WinVer=4.00");
+  s.edit(s.layout().descriptor(), "\r\nFile3=", "\r\nGone3=");
+  s.write("C:\\CB\\PKZIP.EXE", std::string(42166, 'P'));
+  s.write("C:\\CB\\PKUNZIP.EXE", std::string(29378, 'U'));
+  s.write("C:\\CB\\PKZIPFIX.EXE", std::string(7687, 'F'));
+  RunResult r = s.run(
+      "click Removec1.Command1\n"
+      "Yes  # go on under another Windows version\n"
+      "Yes  # the installation directory's PKZIP\n"
+      "Yes  # the PKZIP directory's files\n"
+      "OK   # the final confirmation\n");
+  auto file = [](const char* path) { return std::string("status Removing: |File: ") + path; };
+  const std::vector<std::string> expected = {
+      "box 36|Windows Version 3.10 has changed from Version 4.00 when Cram-Box was installed.\n"
+      "This program may not be able to remove Cram-Box from your computer.\nContinue?",
+      "box " + PkwareQuestion("c:\\cb\\"),
+      "box " + PkwareQuestion("c:\\cb\\cb-zip"),
+      "box 1|Comfirm Removal of Cram-Box.",
+      "status Removing: |Pkware Files",
+      file("C:\\CB\\PKZIP.EXE"),
+      file("C:\\CB\\PKUNZIP.EXE"),
+      file("C:\\CB\\PKZIPFIX.EXE"),
+      "status Removing: |Cram-Box Files",
+      file("C:\\CB\\READ1ST.TXT"),
+      file("C:\\CB\\FILE_ID.DIZ"),
+      file("C:\\CB\\LICENSE.TXT"),
+      "status Removing: |Pkware Files",
+      file("C:\\CB\\CB-ZIP\\README.DOC"),
+      file("C:\\CB\\CB-ZIP\\SHAREWAR.DOC"),
+      file("C:\\CB\\CB-ZIP\\WHATSNEW.204"),
+      file("C:\\CB\\CB-ZIP\\V204G.NEW"),
+      file("C:\\CB\\CB-ZIP\\HINTS.TXT"),
+      file("C:\\CB\\CB-ZIP\\LICENSE.DOC"),
+      file("C:\\CB\\CB-ZIP\\ORDER.DOC"),
+      file("C:\\CB\\CB-ZIP\\ADDENDUM.DOC"),
+      file("C:\\CB\\CB-ZIP\\MANUAL.DOC"),
+      file("C:\\CB\\CB-ZIP\\AUTHVERI.FRM"),
+      file("C:\\CB\\CB-ZIP\\PKZIP.EXE"),
+      file("C:\\CB\\CB-ZIP\\PKUNZIP.EXE"),
+      file("C:\\CB\\CB-ZIP\\PKZIPFIX.EXE"),
+      file("C:\\CB\\CB-ZIP\\ZIP2EXE.EXE"),
+      file("C:\\CB\\CB-ZIP\\PKUNZJR.COM"),
+      file("C:\\CB\\CB-ZIP\\OMBUDSMN.ASP"),
+      file("C:\\CB\\CB-ZIP\\PKZ204G.EXE"),
+      file("C:\\CB\\CB-ZIP\\CRAM-BOX.BAT"),
+      "status Removing: |Cram-Box Files",
+      file("C:\\CB\\READ1ST.TXT"),
+      file("C:\\CB\\FILE_ID.DIZ"),
+      file("C:\\CB\\LICENSE.TXT"),
+      file("C:\\CB\\CRAM-BOX.HLP"),
+      file("C:\\CB\\VENDOR.DOC"),
+      file("C:\\CB\\CRAM-BOX.ICO"),
+      file("C:\\CB\\REGISTER.TXT"),
+      file("C:\\CB\\ORDER.TXT"),
+      file("C:\\CB\\CRAM-BOX.EXE"),
+      file("c:\\windows\\CB-SETUP.EXE"),
+      "status Removing: |Cram-Box files",
+      file("C:\\CB\\CRAM-BOX.PIF"),
+      file("c:\\windows\\CB.PIF"),
+      file("c:\\windows\\CBVIEW.PIF"),
+      file("c:\\windows\\CBPKHELP.PIF"),
+      "status Backing up |c:\\windows\\Win.ini",
+  };
+  EXPECT_THAT(MessagesAndStatuses(r), ElementsAreArray(expected));
+}
+
 }  // namespace
 }  // namespace removecb::testing
