@@ -1,0 +1,107 @@
+#include "support/x_display.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace removecb::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The number after "label" in xwininfo's report.
+int Field(const std::string& report, const std::string& label) {
+  size_t at = report.find(label);
+  if (at == std::string::npos) throw std::runtime_error("xwininfo gave no " + label + ":\n" + report);
+  return std::stoi(report.substr(at + label.size()));
+}
+
+template <typename Done>
+void AwaitOrThrow(Done done, const std::string& what) {
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; !done();) {
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error(what);
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+}  // namespace
+
+XDisplay::XDisplay(const std::filesystem::path& workDir) {
+  // -displayfd: the server takes the first free display and tells its number
+  // once it accepts connections, so parallel tests never collide.
+  std::filesystem::path numberFile = workDir / "xvfb.display";
+  server_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-dpi", "96",
+                               "-nolisten", "tcp"},
+      std::vector<std::string>{}, numberFile, workDir / "xvfb.log");
+  AwaitOrThrow([&] { return FileText(numberFile).find('\n') != std::string::npos || !server_->running(); },
+               "Xvfb did not start");
+  std::string number = FileText(numberFile);
+  if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb failed:\n" + FileText(workDir / "xvfb.log"));
+  environment_ = "DISPLAY=:" + number.substr(0, number.find('\n'));
+
+  windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
+                                                  std::vector<std::string>{environment_}, "/dev/null",
+                                                  workDir / "openbox.log");
+  AwaitOrThrow([&] { return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; },
+               "openbox did not start");
+}
+
+std::string XDisplay::tool(std::vector<std::string> argv) const {
+  return OutputOf(argv, {environment_});
+}
+
+std::vector<std::string> XDisplay::windowsOf(int pid, const std::string& namePattern) const {
+  std::vector<std::string> argv{"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid)};
+  if (!namePattern.empty()) argv.insert(argv.end(), {"--name", namePattern});
+  std::istringstream lines(tool(argv));
+  std::vector<std::string> windows;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) windows.push_back(line);
+  return windows;
+}
+
+WindowGeometry XDisplay::geometry(const std::string& window) const {
+  std::string report = tool({"xwininfo", "-id", window});
+  WindowGeometry g{.left = Field(report, "Absolute upper-left X:"),
+                   .top = Field(report, "Absolute upper-left Y:"),
+                   .width = Field(report, "Width:"),
+                   .height = Field(report, "Height:")};
+  // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"; absent without a frame.
+  std::string extents = tool({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+  size_t at = extents.find('=');
+  if (at != std::string::npos) {
+    char comma;
+    std::istringstream(extents.substr(at + 1)) >> g.frameLeft >> comma >> g.frameRight >> comma >> g.frameTop >>
+        comma >> g.frameBottom;
+  }
+  return g;
+}
+
+void XDisplay::typeInto(const std::string& window, const std::string& keys) const {
+  tool({"xdotool", "windowactivate", "--sync", window});
+  tool({"xdotool", "key", keys});
+}
+
+void XDisplay::clickAt(int x, int y) const {
+  tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void XDisplay::screenshot(const WindowGeometry& g, const std::filesystem::path& png) const {
+  int width = g.frameLeft + g.width + g.frameRight;
+  int height = g.frameTop + g.height + g.frameBottom;
+  std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
+                     std::to_string(g.left - g.frameLeft) + "+" + std::to_string(g.top - g.frameTop);
+  tool({"import", "-window", "root", "-crop", crop, "+repage", png.string()});
+}
+
+}  // namespace removecb::test
