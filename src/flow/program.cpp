@@ -22,12 +22,15 @@ void EndProgram(Program& program, Outcome outcome) {
   throw ProgramEnd{outcome, {}};
 }
 
-Outcome RunProgram(Program& program) {
+ProgramEnd RunProgram(Program& program) {
   try {
     program.forms.load(program.removec1);
     for (;;) program.os.windows.waitForUser();
   } catch (const ProgramEnd& end) {
-    return end.outcome;
+    // The host may end the program too (a response file that does not fit):
+    // what is open closes as at every end.
+    FinalCleanup(program);
+    return end;
   }
 }
 

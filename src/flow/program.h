@@ -72,6 +72,6 @@ class Program {
 
 // Loads the confirmation window (start-up runs as its creation handler) and
 // waits for the user until the program ends; returns how it ended.
-Outcome RunProgram(Program& program);
+ProgramEnd RunProgram(Program& program);
 
 }  // namespace removecb
