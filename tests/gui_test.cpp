@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -110,7 +111,11 @@ class GuiRun : public ::testing::Test {
     const char* dir = std::getenv("REMOVECB_SCREENSHOTS");
     if (dir == nullptr || *dir == '\0') return;
     std::filesystem::create_directories(dir);
-    display_->screenshot(display_->geometry(window), std::filesystem::path(dir) / name);
+    std::filesystem::path png = std::filesystem::path(dir) / name;
+    if (!display_->screenshot(display_->geometry(window), png)) {
+      std::filesystem::remove(png);
+      std::cerr << name << " not kept: the window was never drawn\n";
+    }
   }
 
   // The transcript's lines of one kind, in order.

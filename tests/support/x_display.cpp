@@ -96,12 +96,18 @@ void XDisplay::clickAt(int x, int y) const {
   tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-void XDisplay::screenshot(const WindowGeometry& g, const std::filesystem::path& png) const {
+bool XDisplay::screenshot(const WindowGeometry& g, const std::filesystem::path& png) const {
   int width = g.frameLeft + g.width + g.frameRight;
   int height = g.frameTop + g.height + g.frameBottom;
   std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
                      std::to_string(g.left - g.frameLeft) + "+" + std::to_string(g.top - g.frameTop);
-  tool({"import", "-window", "root", "-crop", crop, "+repage", png.string()});
+  // A window just mapped may not have been drawn yet.
+  for (auto deadline = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < deadline;) {
+    tool({"import", "-window", "root", "-crop", crop, "+repage", png.string()});
+    if (tool({"convert", png.string(), "-format", "%k", "info:"}) != "1") return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
 }
 
 }  // namespace removecb::test

@@ -33,8 +33,8 @@ class XDisplay {
   // Brings the window to the front with the keyboard focus, then types.
   void typeInto(const std::string& window, const std::string& keys) const;
   void clickAt(int x, int y) const;
-  // The window with its frame, as a PNG.
-  void screenshot(const WindowGeometry& where, const std::filesystem::path& png) const;
+  // The window with its frame, as a PNG; false when it stayed one colour.
+  bool screenshot(const WindowGeometry& where, const std::filesystem::path& png) const;
 
  private:
   std::string tool(std::vector<std::string> argv) const;
