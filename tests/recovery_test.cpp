@@ -165,16 +165,16 @@ TEST(Recovery, RetryAndIgnoreReturnToTheStep) {
   struct Row {
     const char* answer;
     Recovery recovery;
-    bool errorAfter;
   };
-  const Row rows[] = {{"Retry", Recovery::Retry, true}, {"Ignore", Recovery::Ignore, false}};
+  const Row rows[] = {{"Retry", Recovery::Retry}, {"Ignore", Recovery::Ignore}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.answer);
     ProgramFixture f({.answers = std::string(row.answer) + "\n"});
     f.program.err.raise(kDiskNotReady);
     f.program.pointer(Pointer::Hourglass);
     EXPECT_EQ(HandleRunError(f.program), row.recovery);
-    EXPECT_EQ(f.program.err.any(), row.errorAfter);
+    // Either way the step after the box starts with nothing pending.
+    EXPECT_FALSE(f.program.err.any());
     // The default pointer for the box, then the hourglass again on Retry.
     std::vector<std::string> shapes;
     for (const Event& e : f.seen().ofKind("pointer")) shapes.push_back(e.text("shape"));

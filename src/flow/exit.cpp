@@ -45,6 +45,8 @@ Recovery HandleRunError(Program& program) {
   if (program.err.any()) {
     int answer = program.message(program.err.text(), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
     if (answer == IDRETRY) {
+      // The step runs anew: a success then leaves nothing pending.
+      program.err.clear();
       program.pointer(Pointer::Hourglass);
       return Recovery::Retry;
     }
