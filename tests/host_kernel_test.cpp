@@ -175,7 +175,8 @@ TEST(HostVersionLibrary, BlockIsAVersionInfoWithItsFixedPart) {
 }
 
 TEST(HostVersionLibrary, CopiesAtMostTheLengthAsked) {
-  HostVersionLibrary library{MachineConfig{}};
+  const MachineConfig config;
+  HostVersionLibrary library{config};
   std::string buffer(256, ' ');
   ASSERT_EQ(library.GetFileVersionInfo("user.exe", 0, 10, buffer), kNoError);
   EXPECT_EQ(buffer.substr(4, 6), "VS_VER");
@@ -183,7 +184,8 @@ TEST(HostVersionLibrary, CopiesAtMostTheLengthAsked) {
 }
 
 TEST(HostVersionLibrary, OtherFilesLeaveTheBufferAlone) {
-  HostVersionLibrary library{MachineConfig{}};
+  const MachineConfig config;
+  HostVersionLibrary library{config};
   std::string buffer(256, ' ');
   EXPECT_EQ(library.GetFileVersionInfo("gdi.exe", 0, 256, buffer), kNoError);
   EXPECT_EQ(buffer, std::string(256, ' '));
