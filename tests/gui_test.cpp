@@ -39,8 +39,10 @@ std::string MsgBox(const std::string& text, long long style, long long answer) {
 std::string Input(const std::string& kind, const std::string& window, const std::string& control) {
   Event e{"input", {}};
   e.add("kind", kind).add("window", window);
-  if (kind == "key") e.add("code", std::stoll(control));
-  else e.add("control", control);
+  if (kind == "key")
+    e.add("code", std::stoll(control));
+  else
+    e.add("control", control);
   return JsonObject(e);
 }
 
@@ -64,10 +66,16 @@ class GuiRun : public ::testing::Test {
 
   void start(const std::string& clock) {
     deadline_ = Clock::now() + 60s;
-    program_.emplace(std::vector<std::string>{REMOVECB_BINARY, "--machine", machine().string(), "--ui", "gui",
-                                              "--clock", clock, "--transcript", transcript().string()},
-                     std::vector<std::string>{display_->environment()}, work_.root() / "removecb.out",
-                     work_.root() / "removecb.err");
+    // Fontconfig keeps its caches to the end of the process; in a sanitized
+    // build that is no leak of ours.
+    std::filesystem::path suppressions = work_.root() / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libfontconfig.so\n";
+    program_.emplace(
+        std::vector<std::string>{REMOVECB_BINARY, "--machine", machine().string(), "--ui", "gui", "--clock",
+                                 clock, "--transcript", transcript().string()},
+        std::vector<std::string>{display_->environment(),
+                                 "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()},
+        work_.root() / "removecb.out", work_.root() / "removecb.err");
   }
 
   // The first shown window of the program whose name matches and that is none
@@ -98,6 +106,8 @@ class GuiRun : public ::testing::Test {
     std::optional<int> status = program_->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
         std::max(deadline_ - Clock::now(), Clock::duration(0))));
     if (!status) throw std::runtime_error("the program did not end in time");
+    std::string errors = programErrors();
+    if (!errors.empty()) ADD_FAILURE() << "the program wrote to standard error:\n" << errors;
     return *status;
   }
 
@@ -139,13 +149,16 @@ class GuiRun : public ::testing::Test {
   XDisplay& display() { return *display_; }
 
  private:
+  std::string programErrors() const {
+    std::ifstream err(work_.root() / "removecb.err");
+    std::ostringstream text;
+    text << err.rdbuf();
+    return text.str();
+  }
+
   void checkStillRunning(const std::string& awaited) {
-    if (!program_->running()) {
-      std::ifstream err(work_.root() / "removecb.err");
-      std::ostringstream text;
-      text << err.rdbuf();
-      throw std::runtime_error("the program ended while waiting for " + awaited + ":\n" + text.str());
-    }
+    if (!program_->running())
+      throw std::runtime_error("the program ended while waiting for " + awaited + ":\n" + programErrors());
     if (Clock::now() > deadline_) throw std::runtime_error("timed out waiting for " + awaited);
     std::this_thread::sleep_for(20ms);
   }
@@ -189,10 +202,11 @@ TEST_F(GuiRun, CancelAndTheSpaceQuestionEndTheRunOnlyWhenTheUserSaysYes) {
   answer(awaitWindow(kAppTitle, {confirmation}), "y");
 
   EXPECT_EQ(awaitEnd(), 5);
-  EXPECT_EQ(transcriptLines("msgbox"),
-            (std::vector<std::string>{kPkzipDirQuestion, kConfirmRemoval,
-                                      MsgBox("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?", 36, 7),
-                                      MsgBox("Cancel Uninstall?", 292, 7), MsgBox("Cancel Uninstall?", 292, 6)}));
+  EXPECT_EQ(
+      transcriptLines("msgbox"),
+      (std::vector<std::string>{kPkzipDirQuestion, kConfirmRemoval,
+                                MsgBox("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?", 36, 7),
+                                MsgBox("Cancel Uninstall?", 292, 7), MsgBox("Cancel Uninstall?", 292, 6)}));
   EXPECT_EQ(transcriptLines("input"),
             (std::vector<std::string>{Input("key", "Removec1", "89"), Input("click", "RemoveC2", "Command1"),
                                       Input("key", "RemoveC2", "32"), Input("key", "RemoveC2", "32")}));
@@ -226,10 +240,11 @@ TEST_F(GuiRun, AbortRetryIgnoreRetriesOnReturnAndAbortEndsInFailure) {
   answer(failed, "Return");
 
   EXPECT_EQ(awaitEnd(), 6);
-  EXPECT_EQ(transcriptLines("msgbox"),
-            (std::vector<std::string>{kPkzipDirQuestion, kConfirmRemoval, MsgBox("Illegal function call", 306, 4),
-                                      MsgBox("Illegal function call", 306, 3),
-                                      MsgBox("Uninstall Failed!\nPlease retry later", 48, 1)}));
+  EXPECT_EQ(
+      transcriptLines("msgbox"),
+      (std::vector<std::string>{kPkzipDirQuestion, kConfirmRemoval, MsgBox("Illegal function call", 306, 4),
+                                MsgBox("Illegal function call", 306, 3),
+                                MsgBox("Uninstall Failed!\nPlease retry later", 48, 1)}));
   EXPECT_EQ(lastTranscriptLine(), R"({"ev":"end","outcome":"failed","status":6})");
 }
 

@@ -46,19 +46,21 @@ XDisplay::XDisplay(const std::filesystem::path& workDir) {
   AwaitOrThrow([&] { return FileText(numberFile).find('\n') != std::string::npos || !server_->running(); },
                "Xvfb did not start");
   std::string number = FileText(numberFile);
-  if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb failed:\n" + FileText(workDir / "xvfb.log"));
+  if (number.find('\n') == std::string::npos)
+    throw std::runtime_error("Xvfb failed:\n" + FileText(workDir / "xvfb.log"));
   environment_ = "DISPLAY=:" + number.substr(0, number.find('\n'));
 
   windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
                                                   std::vector<std::string>{environment_}, "/dev/null",
                                                   workDir / "openbox.log");
-  AwaitOrThrow([&] { return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; },
-               "openbox did not start");
+  AwaitOrThrow(
+      [&] {
+        return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+      },
+      "openbox did not start");
 }
 
-std::string XDisplay::tool(std::vector<std::string> argv) const {
-  return OutputOf(argv, {environment_});
-}
+std::string XDisplay::tool(std::vector<std::string> argv) const { return OutputOf(argv, {environment_}); }
 
 std::vector<std::string> XDisplay::windowsOf(int pid, const std::string& namePattern) const {
   std::vector<std::string> argv{"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid)};
@@ -81,8 +83,8 @@ WindowGeometry XDisplay::geometry(const std::string& window) const {
   size_t at = extents.find('=');
   if (at != std::string::npos) {
     char comma;
-    std::istringstream(extents.substr(at + 1)) >> g.frameLeft >> comma >> g.frameRight >> comma >> g.frameTop >>
-        comma >> g.frameBottom;
+    std::istringstream(extents.substr(at + 1)) >> g.frameLeft >> comma >> g.frameRight >> comma >>
+        g.frameTop >> comma >> g.frameBottom;
   }
   return g;
 }
