@@ -66,16 +66,14 @@ class GuiRun : public ::testing::Test {
 
   void start(const std::string& clock) {
     deadline_ = Clock::now() + 60s;
-    // Fontconfig keeps its caches to the end of the process; in a sanitized
-    // build that is no leak of ours.
-    std::filesystem::path suppressions = work_.root() / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libfontconfig.so\n";
-    program_.emplace(
-        std::vector<std::string>{REMOVECB_BINARY, "--machine", machine().string(), "--ui", "gui", "--clock",
-                                 clock, "--transcript", transcript().string()},
-        std::vector<std::string>{display_->environment(),
-                                 "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()},
-        work_.root() / "removecb.out", work_.root() / "removecb.err");
+    // The leak checker's summary of what it passed over is no complaint.
+    const char* leakOptions = std::getenv("LSAN_OPTIONS");
+    std::string leakCheck = "LSAN_OPTIONS=print_suppressions=0";
+    if (leakOptions != nullptr && *leakOptions != '\0') leakCheck += std::string(":") + leakOptions;
+    program_.emplace(std::vector<std::string>{REMOVECB_BINARY, "--machine", machine().string(), "--ui", "gui",
+                                              "--clock", clock, "--transcript", transcript().string()},
+                     std::vector<std::string>{display_->environment(), leakCheck},
+                     work_.root() / "removecb.out", work_.root() / "removecb.err");
   }
 
   // The first shown window of the program whose name matches and that is none
