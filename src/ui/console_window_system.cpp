@@ -80,6 +80,8 @@ void ConsoleWindowSystem::repaint(Form& form, std::string_view control) {
 void ConsoleWindowSystem::draw(Form& form, const std::vector<int>& only) {
   std::vector<std::string> lines = DrawWindow(form);
   std::vector<std::string>& before = drawn_[&form];
+  // A window drawn again as it stands adds nothing.
+  if (lines == before) return;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!only.empty()) {
       if (std::find(only.begin(), only.end(), static_cast<int>(i)) == only.end()) continue;
