@@ -115,6 +115,11 @@ class GuiRun : public ::testing::Test {
     EXPECT_EQ(g.height, height) << what;
   }
 
+  // A window that X shows but the program never drew is one colour.
+  void expectDrawn(const std::string& window, const char* what) {
+    EXPECT_TRUE(display_->screenshot(display_->geometry(window), work_.root() / "drawn.png")) << what;
+  }
+
   void keepScreenshot(const std::string& window, const std::string& name) {
     const char* dir = std::getenv("REMOVECB_SCREENSHOTS");
     if (dir == nullptr || *dir == '\0') return;
@@ -174,6 +179,7 @@ TEST_F(GuiRun, CancelAndTheSpaceQuestionEndTheRunOnlyWhenTheUserSaysYes) {
   start("real");
   std::string notice = awaitWindow("");
   expectClientSize(notice, 375, 160, "notice window");
+  expectDrawn(notice, "the notice window shows its texts while start-up waits");
   keepScreenshot(notice, "notice.png");
 
   std::string confirmation = awaitWindow(kAppTitle);

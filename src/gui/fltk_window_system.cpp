@@ -42,6 +42,10 @@ void FltkWindowSystem::show(Form& form) {
   window->position(metrics_.xPixels(form.left), metrics_.yPixels(form.top));
   window->show();
   if (form.def().frame == FrameStyle::FixedDialog) AskForFixedDialogFrame(*window);
+  // FLTK draws a window only once X has exposed it; waiting for that here
+  // runs only FLTK's own handling (the program's events stay queued), so a
+  // window shown just before a wait without events still shows its face.
+  window->wait_for_expose();
   Fl::flush();
 }
 

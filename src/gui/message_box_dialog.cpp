@@ -24,6 +24,7 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 constexpr int kMinTextWidth = 60;
+constexpr int kTitleBarBoxes = 110;
 constexpr int kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40;
 
 std::string ButtonText(int answer) {
@@ -60,14 +61,19 @@ MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string
   int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
   int count = ButtonCount(style);
   int buttonsWidth = count * kButtonWidth + (count - 1) * kButtonGap;
-  int width = std::max(textLeft + textSize.width, kMargin + buttonsWidth) + kMargin;
+  // As on Windows, the box is wide enough for its title and the title bar's
+  // boxes too.
+  const std::string caption = AnsiToUtf8(title);
+  fl_font(FL_HELVETICA_BOLD, fontPixels + 2);
+  int titleWidth = static_cast<int>(fl_width(caption.c_str())) + kTitleBarBoxes;
+  int width = std::max({textLeft + textSize.width, kMargin + buttonsWidth, titleWidth}) + kMargin;
   int textHeight = std::max(textSize.height, icon ? kIconSize : 0);
   int buttonTop = kMargin + textHeight + kMargin;
   int height = buttonTop + kButtonHeight + kMargin;
   size(width, height);
   position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
 
-  copy_label(AnsiToUtf8(title).c_str());
+  copy_label(caption.c_str());
   color(ToFlColor(kLightGrey));
   callback(CloseRequested);
   if (icon) new MessageBoxIcon(kMargin, kMargin, kIconSize, style);
