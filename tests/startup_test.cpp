@@ -53,6 +53,16 @@ TEST(StartUp, NoticeComesFirstAndGoesBeforeTheConfirmation) {
   EXPECT_EQ(r.end.outcome, Outcome::Declined);
 }
 
+TEST(StartUp, NoticeTakesNoEventsWhileItIsShown) {
+  Scenario s;
+  // A key for the notice window would be delivered if its wait processed
+  // events; it stays unused until the program, waiting for the user, finds
+  // no shown window for it.
+  RunResult r = s.run("key CopyRight 32\n");
+  EXPECT_EQ(r.end.outcome, Outcome::Script);
+  EXPECT_TRUE(r.ofKind("input").empty());
+}
+
 TEST(StartUp, NoticeStaysForItsTimeOnTheRealClock) {
   Scenario s;
   auto start = std::chrono::steady_clock::now();
