@@ -1,6 +1,7 @@
 // Taking one line out of a profile file: which occurrence counts, what goes
 // with it, what a failure leaves, and the temporary files it needs.
 #include "support/ini_text.h"
+#include "support/recording_events.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,11 @@ namespace removecb {
 namespace {
 
 using namespace std::string_literals;
+using testing::RecordingJournal;
 
 constexpr const char* kIni = "C:\\WINDOWS\\WIN.INI";
 constexpr const char* kProduct = "[Cram-Box]";
 
-class RecordingJournal final : public Journal {
- public:
-  std::vector<Event> events;
-  void record(const Event& event) override { events.push_back(event); }
-};
 
 // A program on a small machine, answering its message boxes from a response file.
 struct ProgramOn {

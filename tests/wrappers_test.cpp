@@ -15,7 +15,7 @@ namespace {
 using testing::RecordingTarget;
 using testing::SmallFormDef;
 
-struct RecordingJournal final : Journal {
+struct JsonLinesJournal final : Journal {
   std::vector<std::string> lines;
   void record(const Event& event) override { lines.push_back(JsonObject(event)); }
 };
@@ -48,7 +48,7 @@ TEST(ObservedWindows, RecordsWindowsAnswersPointerChangesAndInputInOrder) {
   form.left = 1800;
   form.top = 2400;
   AnswersWindowSystem answers("a.txt", "key RemoveC2 32\nno\n");
-  RecordingJournal journal;
+  JsonLinesJournal journal;
   ObservedWindows observed(answers, journal);
   RecordingTarget target;
   observed.setEventTarget(target);
@@ -80,7 +80,7 @@ TEST(ObservedWindows, RecordsWindowsAnswersPointerChangesAndInputInOrder) {
 TEST(ObservedFiles, RecordsSuccessfulChangesOnly) {
   CountingFiles files;
   FaultyFiles faulty(files, {{.operation = "remove", .path = "c:\\cb\\in-use.dll", .error = kPermissionDenied}});
-  RecordingJournal journal;
+  JsonLinesJournal journal;
   ObservedFiles observed(faulty, journal);
   std::string content;
   EXPECT_EQ(observed.remove("C:\\CB\\IN-USE.DLL"), kPermissionDenied);
@@ -137,7 +137,7 @@ struct FakeRegistry final : Registry {
 
 TEST(ObservedRegistry, NamesKeysInFullThroughOpenedHandles) {
   FakeRegistry registry;
-  RecordingJournal journal;
+  JsonLinesJournal journal;
   ObservedRegistry observed(registry, journal);
   HKEY zip = 0;
   observed.RegOpenKey(HKEY_CLASSES_ROOT, ".zip", zip);
@@ -168,7 +168,7 @@ TEST(ObservedDde, NamesTheServersAnswer) {
   for (const Case& c : cases) {
     FakeDde dde;
     dde.answer = c.answer;
-    RecordingJournal journal;
+    JsonLinesJournal journal;
     ObservedDde observed(dde, journal);
     EXPECT_EQ(observed.linkExecute("Removec1", "[DeleteGroup(Cram-Box 2.2)]"), c.answer);
     EXPECT_EQ(journal.lines, std::vector<std::string>{std::string(R"({"ev":"dde","command":"[DeleteGroup(Cram-Box 2.2)]","result":")") +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/program.h"
+#include "support/recording_events.h"
 #include "host/host_platform.h"
 #include "support/machine_dir.h"
 #include "support/scenario.h"
@@ -15,11 +16,6 @@
 
 namespace removecb::testing {
 
-class RecordingJournal final : public Journal {
- public:
-  std::vector<Event> events;
-  void record(const Event& event) override { events.push_back(event); }
-};
 
 struct FixtureChoices {
   std::string answers;

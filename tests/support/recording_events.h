@@ -1,14 +1,21 @@
-// A small window for window-system tests and an event target that writes
-// down what reaches it.
+// A small window for window-system tests, an event target that writes down
+// what reaches it, and a journal that keeps every event.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/journal.h"
 #include "platform/window_system.h"
 
 namespace removecb::testing {
+
+class RecordingJournal final : public Journal {
+ public:
+  std::vector<Event> events;
+  void record(const Event& event) override { events.push_back(event); }
+};
 
 inline FormDef SmallFormDef(std::string name) {
   FormDef def{.name = std::move(name), .title = "Small", .clientWidth = 3000, .clientHeight = 1500};

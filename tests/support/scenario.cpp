@@ -1,4 +1,5 @@
 #include "support/scenario.h"
+#include "support/recording_events.h"
 
 #include <fstream>
 #include <sstream>
@@ -13,12 +14,6 @@
 namespace removecb::testing {
 
 namespace {
-
-class RecordingJournal final : public Journal {
- public:
-  std::vector<Event> events;
-  void record(const Event& event) override { events.push_back(event); }
-};
 
 std::filesystem::path FreshDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "removecb-scenario-XXXXXX").string();
