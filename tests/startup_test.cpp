@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "flow/startup.h"
+#include "support/program_fixture.h"
 #include "support/scenario.h"
 
 namespace removecb::testing {
@@ -126,6 +128,27 @@ TEST(StartUp, AFailingQueryEndsInTheFailureMessage) {
   RunResult r = s.run("OK\n", {FaultRule{.operation = "find", .path = "c:\\windows\\win.ini", .error = kDiskNotReady}});
   EXPECT_EQ(r.end.outcome, Outcome::Failed);
   EXPECT_EQ(r.messages(), std::vector<std::string>{"48|Uninstall Failed!\nPlease retry later."});
+}
+
+}  // namespace
+}  // namespace removecb::testing
+
+namespace removecb::testing {
+namespace {
+
+TEST(StartUpHelpers, VersionTextsBackslashesAndCentring) {
+  ProgramFixture f;
+  EXPECT_EQ(GetWinVer(f.program, true), "3.10");
+  EXPECT_EQ(GetWinVer(f.program, false), "6.22");  // DOS mode: the high word
+
+  const std::pair<const char*, const char*> paths[] = {
+      {"", "\\"}, {"c:\\cb", "c:\\cb\\"}, {"c:\\cb\\", "c:\\cb\\"}, {"c:\\cb\\\\", "c:\\cb\\\\"}};
+  for (const auto& [in, out] : paths) EXPECT_EQ(AddBackslash(in), out) << in;
+
+  // 640 x 480 pixels at 15 twips: the notice sits at 0.425 of the height.
+  CenterForm(f.program, f.program.copyRight);
+  EXPECT_EQ(f.program.copyRight.left, 9600 / 2 - 5625 / 2);
+  EXPECT_EQ(f.program.copyRight.top, 7200 * 85 / 200 - 2400 / 2);
 }
 
 }  // namespace
