@@ -95,9 +95,13 @@ int main(int argc, char** argv) {
   }
 
   ProgramEnd end{Outcome::Failed, {}};
-  {
+  try {
     Program program(host.platform());
     end = RunProgram(program);
+  } catch (const std::exception& fault) {
+    // A fault of the program itself still ends with a status and the
+    // transcript's last line.
+    end.reason = std::string("internal error: ") + fault.what();
   }
   if (!end.reason.empty()) std::cerr << "removecb: " << end.reason << "\n";
   ReportUnused(*windows, journal);
