@@ -19,12 +19,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
 
-constexpr const char* kToBackup =
-    "click Removec1.Command1\n"
-    "Yes   # the PKZIP directory's files\n"
-    "OK    # the final confirmation\n"
-    "OK    # the backup's name\n";
-const std::string kAllYes = std::string(kToBackup) + "OK  # completed\n";
 constexpr const char* kRegistryStatus = "Removing:|Cram-Box from Register";
 constexpr const char* kRegistryFailed = "0|Failed to remove Cram-Box from register.";
 constexpr const char* kGroupFailed = "0|Failed to remove Cram-Box Program Group";

@@ -14,12 +14,6 @@ using machine::MachineOptions;
 using machine::WindowsRelease;
 using ::testing::ElementsAreArray;
 
-constexpr const char* kAllYes =
-    "click Removec1.Command1\n"
-    "Yes   # the PKZIP directory's files\n"
-    "OK    # the final confirmation\n"
-    "OK    # the backup's name\n"
-    "OK    # completed\n";
 
 const char* kPkzipDirQuestion =
     "3|Uninstall can not determine if Pkware files in directory\nc:\\cb\\cb-zip  have been copied over (your "

@@ -18,12 +18,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// Yes, the PKWARE question and the final confirmation; the progress window
-// is shown next.
-constexpr const char* kStart =
-    "click Removec1.Command1\n"
-    "Yes   # the PKZIP directory's files\n"
-    "OK    # the final confirmation\n";
 constexpr const char* kToTheEnd =
     "OK    # the backup's name\n"
     "OK    # completed\n";
@@ -60,7 +54,7 @@ long Count(const std::vector<std::string>& items, const std::string& item) {
 
 TEST(Recovery, NoToTheExitQuestionGoesOnWithFullPauses) {
   Scenario s;
-  RunResult r = s.run(std::string(kStart) + "click RemoveC2.Command1\nNo\n" + kToTheEnd);
+  RunResult r = s.run(std::string(kStartRun) + "click RemoveC2.Command1\nNo\n" + kToTheEnd);
   EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
   EXPECT_THAT(r.messages(), Contains(kExitQuestion));
   PausesAround pauses = PausesAroundMessage(r, kExitQuestion);
@@ -78,7 +72,7 @@ TEST(Recovery, NoToTheExitQuestionGoesOnWithFullPauses) {
 
 TEST(Recovery, YesToTheExitQuestionEndsAfterACutShortPause) {
   Scenario s;
-  RunResult r = s.run(std::string(kStart) + "click RemoveC2.Command1\nYes\n");
+  RunResult r = s.run(std::string(kStartRun) + "click RemoveC2.Command1\nYes\n");
   EXPECT_EQ(r.end.outcome, Outcome::Cancelled) << r.end.reason;
   EXPECT_EQ(r.messages().back(), kExitQuestion);
   PausesAround pauses = PausesAroundMessage(r, kExitQuestion);
@@ -91,7 +85,7 @@ TEST(Recovery, YesToTheExitQuestionEndsAfterACutShortPause) {
 
 TEST(Recovery, RetryRunsTheFailedRemovalAgainUntilItGoes) {
   Scenario s;
-  RunResult r = s.run(std::string(kStart) + "Retry\nRetry\n" + kToTheEnd,
+  RunResult r = s.run(std::string(kStartRun) + "Retry\nRetry\n" + kToTheEnd,
                       {{"find", kSecondFile, kDiskNotReady, 2}});
   EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
   EXPECT_EQ(Count(r.messages(), "306|Disk not ready"), 2);
@@ -102,7 +96,7 @@ TEST(Recovery, RetryRunsTheFailedRemovalAgainUntilItGoes) {
 
 TEST(Recovery, IgnoreLeavesTheFileAndGoesOnWithTheNext) {
   Scenario s;
-  RunResult r = s.run(std::string(kStart) + "Ignore\n" + "OK  # the backup's name\n",
+  RunResult r = s.run(std::string(kStartRun) + "Ignore\n" + "OK  # the backup's name\n",
                       {{"find", kSecondFile, kDiskNotReady}});
   std::vector<std::string> statuses = r.statuses();
   auto at = std::find(statuses.begin(), statuses.end(), std::string("Removing: |File: ") + kSecondFile);
@@ -115,7 +109,7 @@ TEST(Recovery, IgnoreLeavesTheFileAndGoesOnWithTheNext) {
 
 TEST(Recovery, AbortEndsInTheFailureMessageAfterTheFullPause) {
   Scenario s;
-  RunResult r = s.run(std::string(kStart) + "Abort\nOK\n", {{"find", kSecondFile, kDiskNotReady}});
+  RunResult r = s.run(std::string(kStartRun) + "Abort\nOK\n", {{"find", kSecondFile, kDiskNotReady}});
   EXPECT_EQ(r.end.outcome, Outcome::Failed) << r.end.reason;
   const std::vector<std::string> messages = r.messages();
   ASSERT_GE(messages.size(), 2u);
@@ -186,7 +180,7 @@ TEST(Recovery, RetryAndIgnoreReturnToTheStep) {
 
 TEST(ProgressKeys, SpaceThenYesEndsAtOnce) {
   Scenario s;
-  RunResult r = s.run(std::string(kStart) + "key RemoveC2 32\nYes\n");
+  RunResult r = s.run(std::string(kStartRun) + "key RemoveC2 32\nYes\n");
   EXPECT_EQ(r.end.outcome, Outcome::Cancelled) << r.end.reason;
   EXPECT_EQ(r.messages().back(), "292|Cancel Uninstall?");
   EXPECT_THAT(r.messages(), Not(Contains(kExitQuestion)));
@@ -197,7 +191,7 @@ TEST(ProgressKeys, SpaceThenYesEndsAtOnce) {
 
 TEST(ProgressKeys, SpaceThenNoGoesOnWithTheHourglass) {
   Scenario s;
-  RunResult r = s.run(std::string(kStart) + "key RemoveC2 32\nNo\n" + kToTheEnd);
+  RunResult r = s.run(std::string(kStartRun) + "key RemoveC2 32\nNo\n" + kToTheEnd);
   EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
   EXPECT_THAT(r.ofKind("beep"), IsEmpty());
   EXPECT_THAT(r.messages(), Not(Contains(kExitQuestion)));
@@ -221,7 +215,7 @@ TEST(ProgressKeys, OtherKeysBeepAndGoOnToTheCancelButton) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
     Scenario s;
-    RunResult r = s.run(std::string(kStart) + "key RemoveC2 " + std::to_string(row.code) + "\n" +
+    RunResult r = s.run(std::string(kStartRun) + "key RemoveC2 " + std::to_string(row.code) + "\n" +
                         (row.pressesCancel ? "No  # the exit question\n" : "") + kToTheEnd);
     EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
     EXPECT_EQ(r.ofKind("beep").size(), 1u);

@@ -11,12 +11,6 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-constexpr const char* kToBackup =
-    "click Removec1.Command1\n"
-    "Yes   # the PKZIP directory's files\n"
-    "OK    # the final confirmation\n"
-    "OK    # the backup's name\n";
-const std::string kAllYes = std::string(kToBackup) + "OK  # completed\n";
 
 std::string BackupMessage(int number) {
   return "0|Backing up: c:\\windows\\Win.ini as c:\\windows\\wininiCb.00" + std::to_string(number);

@@ -15,6 +15,16 @@
 
 namespace removecb::testing {
 
+// The answers of a run on a made machine: Yes, remove the PKZIP
+// directory's files, the final confirmation; then the backup's name; then
+// the completion.
+inline constexpr const char* kStartRun =
+    "click Removec1.Command1\n"
+    "Yes   # the PKZIP directory's files\n"
+    "OK    # the final confirmation\n";
+inline const std::string kToBackup = std::string(kStartRun) + "OK    # the backup's name\n";
+inline const std::string kAllYes = kToBackup + "OK    # completed\n";
+
 struct RunResult {
   ProgramEnd end{Outcome::Failed, {}};
   std::vector<Event> events;
