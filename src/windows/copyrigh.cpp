@@ -53,10 +53,10 @@ CopyRight::CopyRight() : Form(CopyRightDefinition()) {}
 void CopyRight::created() {
   control("Label4").text = std::string("  Uninstall Cram-Box Version ") + kProductVersion;
   control("Label5").text =
-      "Warning: this program is protected by copyright law and\n"
-      "international treaties. Unauthorized duplication or use of\n"
-      "this program, or of any part of it, may result in civil\n"
-      "penalties and criminal prosecution.";
+      "Warning: this program is protected by copyright law\n"
+      "and international treaties. Unauthorized duplication\n"
+      "or use of it, or of any part of it, may result in\n"
+      "civil penalties and criminal prosecution.";
   for (const char* label : {"Label2", "Label3", "Label4", "Label5"}) control(label).visible = true;
 }
 
