@@ -217,6 +217,17 @@ TEST_F(GuiRun, CancelAndTheSpaceQuestionEndTheRunOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(lastTranscriptLine(), R"({"ev":"end","outcome":"cancelled","status":5})");
 }
 
+// N in the confirmation window ends the program at once, with nothing said
+// and nothing removed.
+TEST_F(GuiRun, NInTheConfirmationWindowEndsAtOnce) {
+  start("instant");
+  display().typeInto(awaitWindow(kAppTitle), "n");
+  EXPECT_EQ(awaitEnd(), 4);
+  EXPECT_TRUE(transcriptLines("msgbox").empty());
+  EXPECT_TRUE(transcriptLines("change").empty());
+  EXPECT_EQ(lastTranscriptLine(), R"({"ev":"end","outcome":"declined","status":4})");
+}
+
 // A descriptor entry without its comma fails the first removal: Return takes
 // the default Retry, which fails again; Abort ends the run in failure.
 TEST_F(GuiRun, AbortRetryIgnoreRetriesOnReturnAndAbortEndsInFailure) {
