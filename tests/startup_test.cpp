@@ -2,6 +2,7 @@
 // directories and versions, and every way of saying no.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "flow/startup.h"
@@ -149,6 +150,23 @@ TEST(StartUpHelpers, VersionTextsBackslashesAndCentring) {
   CenterForm(f.program, f.program.copyRight);
   EXPECT_EQ(f.program.copyRight.left, 9600 / 2 - 5625 / 2);
   EXPECT_EQ(f.program.copyRight.top, 7200 * 85 / 200 - 2400 / 2);
+}
+
+TEST(NoticeWindow, CreationFillsItsTextsAndShowsTheWarning) {
+  ProgramFixture f;
+  CopyRight& notice = f.program.copyRight;
+  f.program.forms.load(notice);
+  EXPECT_EQ(notice.control("Label4").text, "  Uninstall Cram-Box Version 2.2");
+  const std::string warning = notice.control("Label5").text;
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 3) << warning;  // four lines
+  EXPECT_NE(warning.back(), '\n');
+  for (const char* label : {"Label2", "Label3", "Label4", "Label5"})
+    EXPECT_TRUE(notice.control(label).visible) << label;
+  // The frame and the separator are drawn alike, two pixels wide.
+  for (const ControlDef& c : notice.def().controls) {
+    if (c.kind != ControlKind::Line) continue;
+    EXPECT_EQ(c.lineWidthPixels, 2) << c.name;
+  }
 }
 
 }  // namespace

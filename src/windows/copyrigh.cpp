@@ -35,6 +35,7 @@ FormDef CopyRightDefinition() {
   def.controls.push_back(Frame("Line3", 120, 2280, 120, 120));
   ControlDef separator{.name = "Line1", .kind = ControlKind::Line,
                        .left = 885, .top = 1170, .width = 4650, .height = 1185};
+  separator.lineWidthPixels = 2;
   def.controls.push_back(separator);
   auto black = [](ControlDef c) { c.textColor = kBlack; return c; };
   def.controls.push_back(black(NoticeLabel("Label4", 930, 360, 3720, 255, Alignment::Center, "")));
