@@ -38,6 +38,20 @@ unsigned PermissionAttributes(const struct stat& status) {
   return attributes;
 }
 
+// Hidden, system and archive into the extended attribute; none of them
+// removes it.
+Err WriteKeptAttributes(const std::string& path, unsigned kept) {
+  if (kept) {
+    char text[16];
+    int n = std::snprintf(text, sizeof text, "0x%x", kept);
+    if (setxattr(path.c_str(), kXattr, text, static_cast<size_t>(n), 0) != 0)
+      return errno == ENOTSUP ? kPathFileAccessError : ErrorFromErrno(errno);
+  } else if (removexattr(path.c_str(), kXattr) != 0 && errno != ENODATA && errno != ENOTSUP) {
+    return ErrorFromErrno(errno);
+  }
+  return kNoError;
+}
+
 }  // namespace
 
 UniqueFd OpenEntryPath(int directory, const HostEntry& entry) {
@@ -75,19 +89,17 @@ unsigned EntryAttributes(int directory, const HostEntry& entry) {
 
 Err WriteAttributes(int entry, const struct stat& status, unsigned attributes) {
   std::string path = ProcPath(entry);
-  unsigned kept = attributes & kKeptInXattr;
-  if (kept) {
-    char text[16];
-    int n = std::snprintf(text, sizeof text, "0x%x", kept);
-    if (setxattr(path.c_str(), kXattr, text, static_cast<size_t>(n), 0) != 0)
-      return errno == ENOTSUP ? kPathFileAccessError : ErrorFromErrno(errno);
-  } else if (removexattr(path.c_str(), kXattr) != 0 && errno != ENODATA && errno != ENOTSUP) {
-    return ErrorFromErrno(errno);
-  }
   mode_t mode = status.st_mode & 07777;
   mode_t wanted = (attributes & kAttrReadOnly) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-  if (wanted != mode && chmod(path.c_str(), wanted) != 0) return ErrorFromErrno(errno);
-  return kNoError;
+  // Only a writer may change a user extended attribute, its owner too: a
+  // read-only entry is opened up for the change, then takes its final mode,
+  // or its old one when the change failed.
+  mode_t during = mode | S_IWUSR;
+  if (during != mode && chmod(path.c_str(), during) != 0) return ErrorFromErrno(errno);
+  Err e = WriteKeptAttributes(path, attributes & kKeptInXattr);
+  mode_t after = e ? mode : wanted;
+  if (after != during && chmod(path.c_str(), after) != 0 && !e) e = ErrorFromErrno(errno);
+  return e;
 }
 
 }  // namespace removecb

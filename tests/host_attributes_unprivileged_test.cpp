@@ -1,0 +1,76 @@
+// Attributes as an ordinary user changes them: without root's privileges the
+// kernel lets only a writer touch a file's user extended attributes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/host_file_system.h"
+#include "support/machine_dir.h"
+
+namespace removecb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FileSetup;
+using test::MachineDir;
+
+constexpr uid_t kNobody = 65534;
+
+// Hands the machine to an unprivileged user when the tests run as root.
+bool DropPrivileges(const fs::path& root) {
+  if (geteuid() != 0) return true;
+  if (lchown(root.c_str(), kNobody, kNobody) != 0) return false;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
+  return setresgid(kNobody, kNobody, kNobody) == 0 && setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+bool Writable(const fs::path& file) {
+  return (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+std::string Xattr(const fs::path& file) {
+  char buffer[64];
+  ssize_t n = getxattr(file.c_str(), "user.DOSATTRIB", buffer, sizeof buffer);
+  return n < 0 ? std::string() : std::string(buffer, static_cast<size_t>(n));
+}
+
+// The number of the first check that failed in the child, 0 when all held.
+int ChangeAttributesUnprivileged(const MachineDir& machine) {
+  if (!DropPrivileges(machine.root())) return 100;
+  HostFileSystem files(machine.config());
+  const fs::path plain = machine.host("C:\\CB\\PLAIN.TXT"), archived = machine.host("C:\\CB\\ARCHIVED.TXT");
+  if (files.setAttributes("C:\\CB\\PLAIN.TXT", kAttrNormal) != kNoError || !Writable(plain)) return 1;
+  if (files.setAttributes("C:\\CB\\ARCHIVED.TXT", kAttrNormal) != kNoError || !Writable(archived) ||
+      !Xattr(archived).empty())
+    return 2;
+  if (files.remove("C:\\CB\\ARCHIVED.TXT") != kNoError) return 3;
+  // Read-only before and after: the other bits change, the file stays read-only.
+  if (files.setAttributes("C:\\CB\\PLAIN.TXT", kAttrReadOnly | kAttrHidden) != kNoError) return 4;
+  if (files.setAttributes("C:\\CB\\PLAIN.TXT", kAttrReadOnly | kAttrSystem) != kNoError || Writable(plain) ||
+      Xattr(plain) != "0x4")
+    return 5;
+  return 0;
+}
+
+TEST(HostAttributesUnprivileged, ReadOnlyFilesTakeNewAttributesAndCanThenGo) {
+  MachineDir machine;
+  if (!test::HostSupportsXattrs(machine.root())) GTEST_SKIP() << "no extended attributes here";
+  machine.writeFile("C:\\CB\\PLAIN.TXT", "p", FileSetup{kAttrReadOnly});
+  machine.writeFile("C:\\CB\\ARCHIVED.TXT", "a", FileSetup{kAttrReadOnly | kAttrArchive});
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(ChangeAttributesUnprivileged(machine));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status) << " failed";
+}
+
+}  // namespace
+}  // namespace removecb
