@@ -304,6 +304,8 @@ TEST_F(HostFileSystemTest, ReplacingIsAtomicAndKeepsTheTargetsAttributes) {
   requireXattrs();
   machine.writeFile("C:\\WIN.INI", "old", FileSetup{kAttrHidden | kAttrArchive});
   fs::permissions(machine.host("C:\\WIN.INI"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Another program's extended attribute stays with the file too.
+  ASSERT_EQ(setxattr(machine.host("C:\\WIN.INI").c_str(), "user.origin", "mine", 4, 0), 0);
   machine.writeFile("C:\\SRC.TXT", "copied");
   FileHandle reader = -1;
   ASSERT_EQ(files.openForReading("C:\\WIN.INI", reader), kNoError);
@@ -320,6 +322,9 @@ TEST_F(HostFileSystemTest, ReplacingIsAtomicAndKeepsTheTargetsAttributes) {
   ASSERT_EQ(files.copy("C:\\SRC.TXT", "C:\\WIN.INI"), kNoError);
   EXPECT_EQ(machine.readFile("C:\\WIN.INI"), "copied");
   EXPECT_EQ(attributesOf("C:\\WIN.INI"), kAttrHidden | kAttrArchive);
+  char origin[8] = {};
+  EXPECT_EQ(getxattr(machine.host("C:\\WIN.INI").c_str(), "user.origin", origin, sizeof origin), 4);
+  EXPECT_STREQ(origin, "mine");
   ASSERT_EQ(files.copy("C:\\SRC.TXT", "C:\\BACKUP.001"), kNoError);
   EXPECT_EQ(machine.readFile("C:\\BACKUP.001"), "copied");
 

@@ -51,7 +51,7 @@ void TakeOverMetadata(int directory, const HostEntry& existing, int file) {
   (void)fchmod(file, existing.status.st_mode & 07777);
   UniqueFd old = OpenEntryPath(directory, existing);
   if (!old.valid()) return;
-  if (auto value = ReadDosAttrib(old.get())) WriteDosAttrib(file, *value);
+  CopyExtendedAttributes(old.get(), file);
 }
 
 Err Fill(int directory, const HostEntry* existing, int file, std::string_view content) {

@@ -10,9 +10,10 @@
 namespace removecb {
 
 // Writes content into a new file beside the target, flushes it and renames it
-// over the target. A replaced file's permissions, owner and DOS attributes
-// carry over to the new one. Without a target (existing null) the new file
-// takes hostName, and fails (75) should a file of that name appear meanwhile.
+// over the target. A replaced file's permissions, owner and extended
+// attributes (its DOS attributes among them) carry over to the new one.
+// Without a target (existing null) the new file takes hostName, and fails
+// (75) should a file of that name appear meanwhile.
 Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
                 std::string_view content);
 

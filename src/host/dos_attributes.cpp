@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "host/host_errors.h"
 #include "platform/file_system.h"
@@ -20,6 +22,15 @@ constexpr unsigned kKeptInXattr = kAttrHidden | kAttrSystem | kAttrArchive;
 // A path that reaches the descriptor's own inode; works for O_PATH
 // descriptors, which the f*xattr and fchmod calls refuse.
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The stored value as it stands.
+std::optional<std::string> ReadDosAttrib(int entry) {
+  std::string path = ProcPath(entry);
+  char buffer[256];
+  ssize_t n = getxattr(path.c_str(), kXattr, buffer, sizeof buffer);
+  if (n < 0) return std::nullopt;
+  return std::string(buffer, static_cast<size_t>(n));
+}
 
 // Samba writes the hex text, a NUL and a binary record; Wine the text alone.
 unsigned ParseDosAttrib(const std::string& value) {
@@ -62,17 +73,21 @@ UniqueFd OpenEntryPath(int directory, const HostEntry& entry) {
   return fd;
 }
 
-std::optional<std::string> ReadDosAttrib(int entry) {
+void CopyExtendedAttributes(int entry, int file) {
   std::string path = ProcPath(entry);
-  char buffer[256];
-  ssize_t n = getxattr(path.c_str(), kXattr, buffer, sizeof buffer);
-  if (n < 0) return std::nullopt;
-  return std::string(buffer, static_cast<size_t>(n));
-}
-
-void WriteDosAttrib(int file, const std::string& value) {
-  // Where the new file cannot hold it, the old one could not have either.
-  (void)fsetxattr(file, kXattr, value.data(), value.size(), 0);
+  ssize_t size = listxattr(path.c_str(), nullptr, 0);
+  std::string names(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  size = names.empty() ? -1 : listxattr(path.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  names.resize(static_cast<size_t>(size));
+  for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+    const char* name = names.c_str() + at;
+    ssize_t length = getxattr(path.c_str(), name, nullptr, 0);
+    std::string value(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    length = getxattr(path.c_str(), name, value.data(), value.size());
+    // An attribute the new file may not take (another namespace's rules) stays behind.
+    if (length >= 0) (void)fsetxattr(file, name, value.data(), static_cast<size_t>(length), 0);
+  }
 }
 
 unsigned ReadAttributes(int entry, const struct stat& status) {

@@ -6,9 +6,6 @@
 
 #include <sys/stat.h>
 
-#include <optional>
-#include <string>
-
 #include "host/host_entries.h"
 #include "host/unique_fd.h"
 #include "platform/errors.h"
@@ -26,8 +23,8 @@ unsigned EntryAttributes(int directory, const HostEntry& entry);
 // are not supported. The directory bit is ignored.
 Err WriteAttributes(int entry, const struct stat& status, unsigned attributes);
 
-// The stored value as it stands, to carry over onto a file that replaces this one.
-std::optional<std::string> ReadDosAttrib(int entry);
-void WriteDosAttrib(int file, const std::string& value);
+// Every extended attribute of an entry onto the file that replaces it:
+// user.DOSATTRIB, other programs' own and an access control list alike.
+void CopyExtendedAttributes(int entry, int file);
 
 }  // namespace removecb
