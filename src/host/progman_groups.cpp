@@ -127,13 +127,16 @@ bool ProgmanGroups::removeGroupFile(const std::string& file) {
   const std::string iniPath = inWindows("PROGMAN.INI");
   std::string progman;
   if (files_.readAll(iniPath, progman)) return false;
-  if (Err e = files_.remove(file); e && e != kFileNotFound) return false;
   std::vector<IniLine> named;
   for (const IniLine& line : GroupLines(progman))
     if (AnsiEqualNoCase(Value(line), file)) named.push_back(line);
   // From the last, so that the places of the earlier lines hold.
   for (auto line = named.rbegin(); line != named.rend(); ++line) progman.erase(line->begin, line->end - line->begin);
-  return !files_.writeAll(iniPath, progman);
+  // The line goes first: a group file that then stays is only unlisted,
+  // never a line naming a file that is gone.
+  if (files_.writeAll(iniPath, progman)) return false;
+  Err e = files_.remove(file);
+  return !e || e == kFileNotFound;
 }
 
 }  // namespace removecb
