@@ -91,7 +91,10 @@ Err DryRunFiles::writtenFile(std::string_view path, const Entry*& file) {
 }
 
 // The root is there on every mapped drive and can never be changed.
-Err DryRunFiles::refuseRoot(std::string_view path) {
+Err DryRunFiles::placeForChange(std::string_view path, Place& at) {
+  if (Err e = place(path, at)) return e;
+  if (!at.isRoot()) return kNoError;
+  // A drive's root is never changed; an unmapped drive still says so first.
   unsigned attributes = 0;
   if (Err e = target().attributes(path, attributes)) return e;
   return kPathFileAccessError;
@@ -170,8 +173,7 @@ Err DryRunFiles::attributes(std::string_view path, unsigned& attributes) {
 
 Err DryRunFiles::setAttributes(std::string_view path, unsigned attributes) {
   Place at;
-  if (Err e = place(path, at)) return e;
-  if (at.isRoot()) return refuseRoot(path);
+  if (Err e = placeForChange(path, at)) return e;
   unsigned now = 0;
   std::string name;
   if (Err e = current(path, at, now, name)) return e;
@@ -186,8 +188,7 @@ Err DryRunFiles::setAttributes(std::string_view path, unsigned attributes) {
 
 Err DryRunFiles::remove(std::string_view path) {
   Place at;
-  if (Err e = place(path, at)) return e;
-  if (at.isRoot()) return refuseRoot(path);
+  if (Err e = placeForChange(path, at)) return e;
   unsigned now = 0;
   std::string name;
   if (Err e = current(path, at, now, name)) return e;
@@ -199,8 +200,7 @@ Err DryRunFiles::remove(std::string_view path) {
 
 Err DryRunFiles::removeDirectory(std::string_view path) {
   Place at;
-  if (Err e = place(path, at)) return e;
-  if (at.isRoot()) return refuseRoot(path);
+  if (Err e = placeForChange(path, at)) return e;
   unsigned now = 0;
   std::string name;
   Err e = current(path, at, now, name);
@@ -262,8 +262,7 @@ Err DryRunFiles::readAll(std::string_view path, std::string& content) {
 
 Err DryRunFiles::writeAll(std::string_view path, std::string_view content) {
   Place at;
-  if (Err e = place(path, at)) return e;
-  if (at.isRoot()) return refuseRoot(path);
+  if (Err e = placeForChange(path, at)) return e;
   if (Err e = parentIsDirectory(at)) return e;
   if (at.path.directoryText) return kPathFileAccessError;
   unsigned now = 0;

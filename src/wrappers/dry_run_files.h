@@ -58,7 +58,8 @@ class DryRunFiles final : public FileSystemWrapper {
   Err parentIsDirectory(const Place& at);
   // The file written here that answers a read; null when the target answers.
   Err writtenFile(std::string_view path, const Entry*& file);
-  Err refuseRoot(std::string_view path);
+  // As place, for a call that changes what the path names.
+  Err placeForChange(std::string_view path, Place& at);
   bool inUseOnTarget(std::string_view path);
   // Entries below a directory that goes: all of them are gone already.
   void forgetBelow(const std::string& key);
