@@ -14,7 +14,6 @@ inline constexpr std::uint32_t REG_SZ = 1;
 inline constexpr long ERROR_SUCCESS = 0;
 inline constexpr long ERROR_BADDB = 1;
 inline constexpr long ERROR_BADKEY = 2;
-inline constexpr long ERROR_CANTOPEN = 3;
 inline constexpr long ERROR_CANTWRITE = 5;
 
 class Registry {

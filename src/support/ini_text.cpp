@@ -39,16 +39,8 @@ std::string_view SectionAt(std::string_view content, size_t pos) {
   }
 }
 
-}  // namespace
-
-std::size_t LastVisiblePos(std::string_view text) {
-  for (size_t i = text.size(); i > 0; --i) {
-    auto c = static_cast<unsigned char>(text[i - 1]);
-    if (c > 0x20 && c != 0x7F) return i;
-  }
-  return 0;
-}
-
+// 1-based position of the first match of text that stands as a whole line
+// of its scope, letter case aside; 0 when there is none.
 std::size_t FindProductLine(std::string_view content, std::string_view text, IniScope scope) {
   if (text.empty()) return 0;
   const std::string upperContent = AnsiUpper(content);
@@ -61,6 +53,17 @@ std::size_t FindProductLine(std::string_view content, std::string_view text, Ini
   }
   return 0;
 }
+
+}  // namespace
+
+std::size_t LastVisiblePos(std::string_view text) {
+  for (size_t i = text.size(); i > 0; --i) {
+    auto c = static_cast<unsigned char>(text[i - 1]);
+    if (c > 0x20 && c != 0x7F) return i;
+  }
+  return 0;
+}
+
 
 std::string MakeTempFileName(Program& program) {
   std::string buffer(260, '\0');

@@ -29,8 +29,4 @@ std::size_t LastVisiblePos(std::string_view text);
 // A new, empty temporary file from the platform; empty when it gives none.
 std::string MakeTempFileName(Program& program);
 
-// 1-based position of the first match of text that stands as a whole line
-// of its scope, letter case aside; 0 when there is none.
-std::size_t FindProductLine(std::string_view content, std::string_view text, IniScope scope);
-
 }  // namespace removecb
