@@ -38,7 +38,7 @@ class ClickingWindows final : public WindowSystem {
   void unload(Form&) override {}
   void repaint(Form&, std::string_view) override {}
   void activate(Form&) override {}
-  int messageBox(std::string_view, int, std::string_view) override { return IDOK; }
+  int messageBox(std::string_view, int, std::string_view) override { return kIdOk; }
   void beep() override {}
   void setPointer(Pointer) override {}
   void waitForUser() override {}

@@ -44,7 +44,7 @@ TEST_F(AnswersFixture, EventWaitsUntilItsWindowIsShownAndStopsAtAnAnswer) {
   answers.show(removec2);
   answers.processEvents();
   EXPECT_EQ(target.seen, (std::vector<std::string>{"key RemoveC2 32 shift alt", "click Removec1.Command1"}));
-  EXPECT_EQ(answers.messageBox("Go on?", MB_YESNO, "t"), IDYES);
+  EXPECT_EQ(answers.messageBox("Go on?", kMbYesNo, "t"), kIdYes);
   answers.hide(removec1);
   answers.processEvents();
   EXPECT_EQ(target.seen.size(), 2u) << "a hidden window takes no events";
@@ -59,10 +59,10 @@ TEST_F(AnswersFixture, AnswersInEveryWrittenForm) {
     int style;
     int answer;
   } cases[] = {
-      {"OK", MB_OK, IDOK},         {"cancel", MB_OKCANCEL, IDCANCEL},
-      {"ABORT", MB_ABORTRETRYIGNORE, IDABORT}, {"Retry", MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-      {"ignore", 306, IDIGNORE},  {"6", 36, IDYES},
-      {"7", 292, IDNO},           {"2", MB_YESNOCANCEL, IDCANCEL},
+      {"OK", kMbOk, kIdOk},         {"cancel", kMbOkCancel, kIdCancel},
+      {"ABORT", kMbAbortRetryIgnore, kIdAbort}, {"Retry", kMbAbortRetryIgnore | kMbDefButton2, kIdRetry},
+      {"ignore", 306, kIdIgnore},  {"6", 36, kIdYes},
+      {"7", 292, kIdNo},           {"2", kMbYesNoCancel, kIdCancel},
   };
   for (const Case& c : cases) {
     auto answers = make(c.entry);
@@ -76,12 +76,12 @@ TEST_F(AnswersFixture, MessageBoxEndsTheProgramWhenTheEntryDoesNotFit) {
     int style;
     const char* reasonHas;
   } cases[] = {
-      {"\n# first a comment\nretry\n", MB_YESNO, "run.txt:3: \"retry\""},
+      {"\n# first a comment\nretry\n", kMbYesNo, "run.txt:3: \"retry\""},
       {"cancel", 36, "run.txt:1:"},                       // no Cancel on a yes/no box
-      {"8", MB_OK, "run.txt:1: \"8\": unknown entry"},     // answers go from 1 to 7
-      {"click Removec1.Command1", MB_OK, "run.txt:1:"},   // an event where an answer is due
-      {"yes please", MB_YESNO, "unknown entry"},
-      {"# nothing but this", MB_OK, "run.txt: no entries left"},
+      {"8", kMbOk, "run.txt:1: \"8\": unknown entry"},     // answers go from 1 to 7
+      {"click Removec1.Command1", kMbOk, "run.txt:1:"},   // an event where an answer is due
+      {"yes please", kMbYesNo, "unknown entry"},
+      {"# nothing but this", kMbOk, "run.txt: no entries left"},
   };
   for (const Case& c : cases) {
     auto answers = make(c.content);
@@ -114,7 +114,7 @@ TEST_F(AnswersFixture, HandlerQuestionTakesTheEntryAfterTheEvent) {
     if (target.seen.size() == 1) answer = answers.messageBox("Cancel Uninstall?", 292, "t");
   };
   answers.processEvents();
-  EXPECT_EQ(answer, IDNO);
+  EXPECT_EQ(answer, kIdNo);
   EXPECT_EQ(target.seen.back(), "click RemoveC2.Command1");
 }
 
@@ -127,14 +127,14 @@ TEST_F(AnswersFixture, UnknownEntriesAndControlsAreReportedWhenReached) {
                           "close"}) {
     auto parsed = make(std::string("OK\n") + bad);
     parsed.show(removec1);
-    EXPECT_EQ(parsed.messageBox("q", MB_OK, "t"), IDOK) << "the bad line is not reached yet";
+    EXPECT_EQ(parsed.messageBox("q", kMbOk, "t"), kIdOk) << "the bad line is not reached yet";
     EXPECT_NE(ScriptEnd([&] { parsed.processEvents(); }).find("run.txt:2:"), std::string::npos) << bad;
   }
 }
 
 TEST_F(AnswersFixture, LeftoversKeepTheirLinesWithoutComments) {
   auto answers = make("yes\n\n  # a note\nclick Removec1.Command1   # press Yes\nNO\ncaf\xC3\xA9\n");
-  answers.messageBox("q", MB_YESNO, "t");
+  answers.messageBox("q", kMbYesNo, "t");
   EXPECT_EQ(answers.unusedEntries(), (std::vector<std::pair<int, std::string>>{
                                          {4, "click Removec1.Command1"}, {5, "NO"}, {6, "caf\xE9"}}))
       << "in the program's code page, as the journal takes texts";

@@ -91,17 +91,17 @@ TEST(KeyDecoder, TerminalBytesBecomeVirtualKeys) {
 
 TEST(MessagePrompt, OffersExactlyTheBoxsButtons) {
   EXPECT_EQ(PromptLine(292), "(Y)es (N)o, Enter = No");
-  EXPECT_EQ(PromptLine(MB_OKCANCEL), "(O)K (C)ancel, Enter = OK, Esc = Cancel");
+  EXPECT_EQ(PromptLine(kMbOkCancel), "(O)K (C)ancel, Enter = OK, Esc = Cancel");
   EXPECT_EQ(PromptLine(306), "(A)bort (R)etry (I)gnore, Enter = Retry");
   struct Case {
     int style;
     KeyEvent key;
     int answer;
   } keys[] = {
-      {36, {'Y'}, IDYES},          {36, {.code = 'N', .alt = true}, IDNO},
-      {36, {kVkEscape}, 0},        {MB_YESNOCANCEL, {kVkEscape}, IDCANCEL},
-      {306, {kVkReturn}, IDRETRY}, {36, {'C'}, 0},
-      {MB_OK, {kVkEscape}, IDOK},
+      {36, {'Y'}, kIdYes},          {36, {.code = 'N', .alt = true}, kIdNo},
+      {36, {kVkEscape}, 0},        {kMbYesNoCancel, {kVkEscape}, kIdCancel},
+      {306, {kVkReturn}, kIdRetry}, {36, {'C'}, 0},
+      {kMbOk, {kVkEscape}, kIdOk},
   };
   for (const Case& c : keys) EXPECT_EQ(AnswerForKey(c.style, c.key), c.answer) << c.style << " " << c.key.code;
   struct LineCase {
@@ -109,8 +109,8 @@ TEST(MessagePrompt, OffersExactlyTheBoxsButtons) {
     const char* line;
     int answer;
   } lines[] = {
-      {36, "y", IDYES},      {36, " NO ", IDNO},  {292, "", IDNO},     {36, "cancel", 0},
-      {MB_OKCANCEL, "esc", IDCANCEL}, {306, "5", IDIGNORE}, {306, "6", 0}, {36, "maybe", 0},
+      {36, "y", kIdYes},      {36, " NO ", kIdNo},  {292, "", kIdNo},     {36, "cancel", 0},
+      {kMbOkCancel, "esc", kIdCancel}, {306, "5", kIdIgnore}, {306, "6", 0}, {36, "maybe", 0},
   };
   for (const LineCase& c : lines) EXPECT_EQ(AnswerForLine(c.style, c.line), c.answer) << c.line;
 }
@@ -143,7 +143,7 @@ struct PipedConsole : ::testing::Test {
 
 TEST_F(PipedConsole, MessageBoxAsksAgainUntilTheLineFits) {
   type("maybe\nn\n");
-  EXPECT_EQ(console->messageBox("Caf\xE9 closed.\nExit?", 36, "Uninstall Cram-Box"), IDNO);
+  EXPECT_EQ(console->messageBox("Caf\xE9 closed.\nExit?", 36, "Uninstall Cram-Box"), kIdNo);
   std::string shown = out.str();
   EXPECT_NE(shown.find("-- Uninstall Cram-Box --\n  Caf\xC3\xA9 closed.\n  Exit?\n"), std::string::npos) << shown;
   size_t first = shown.find("(Y)es (N)o");

@@ -236,7 +236,7 @@ TEST(FileRemoval, SpecialNamesSkipTheInUseTest) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.path) + " " + row.expected);
     ProgramFixture f({.answers = row.message ? "OK\n" : "", .faults = {{"openForReading", "", kPermissionDenied}}});
-    const std::string file = AnsiUpper(row.path);  // as the host spells it
+    const std::string file = ToAnsiUpper(row.path);  // as the host spells it
     f.machine.writeFile(file, kContent, FileSetup{.attributes = row.attributes});
     EXPECT_TRUE(RemoveVerifiedFile(f.program, kCompareSize, row.path, row.expected));
     EXPECT_EQ(f.machine.exists(file), !row.removed);

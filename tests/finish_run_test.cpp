@@ -33,7 +33,7 @@ std::string DefaultValue(const Scenario& s, std::string_view key) {
   HostRegistry registry(config, true);
   std::string value(500, ' ');
   long length = 500;
-  if (registry.RegQueryValue(HKEY_CLASSES_ROOT, key, value, length) != ERROR_SUCCESS) return "(none)";
+  if (registry.queryValue(kClassesRoot, key, value, length) != kRegSuccess) return "(none)";
   return value.substr(0, value.find('\0'));
 }
 
@@ -102,7 +102,7 @@ TEST(FinishLeftovers, TheWindowsVersionChoosesTheRegistryStepAndTheGroupFile) {
   } rows[] = {
       {"3.10", {.windows = WindowsRelease::Windows31, .progmanRunning = false}, kAllYes, false, "CRAM-BOX.GRP",
        "CRAM-BOX.LNK"},
-      {"3.95 from GetVersion", {.windows = WindowsRelease::Windows95, .versionLibrary = false, .progmanRunning = false},
+      {"3.95 from versionWord", {.windows = WindowsRelease::Windows95, .versionLibrary = false, .progmanRunning = false},
        "OK  # the version library's error\n" + kAllYes, false, "CRAM-BOX.LNK", "CRAM-BOX.GRP"},
       {"4.00", {.windows = WindowsRelease::Windows95, .progmanRunning = false}, kAllYes, true, "CRAM-BOX.LNK",
        "CRAM-BOX.GRP"},

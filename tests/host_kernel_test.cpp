@@ -29,7 +29,7 @@ TEST(HostKernelVersion, WindowsInTheLowWordDosInTheHigh) {
     MachineConfig config;
     config.version = c.windows;
     config.dosVersion = c.dos;
-    EXPECT_EQ(HostKernel(config, files).GetVersion(), c.expected) << c.windows << " " << c.dos;
+    EXPECT_EQ(HostKernel(config, files).versionWord(), c.expected) << c.windows << " " << c.dos;
   }
 }
 
@@ -40,17 +40,17 @@ class HostKernelTest : public testing::Test {
   // Reads into a buffer of NULs as the program does; the text before the count.
   std::string profile(std::string_view section, std::string_view key) {
     std::string buffer(255, '\0');
-    int n = kernel_.GetProfileString(section, key, "none", buffer, 255);
+    int n = kernel_.profileString(section, key, "none", buffer, 255);
     return buffer.substr(0, static_cast<size_t>(n));
   }
   std::string privateProfile(std::string_view file, std::string_view key) {
     std::string buffer(225, '\0');
-    int n = kernel_.GetPrivateProfileString("Paths", key, "", buffer, 225, file);
+    int n = kernel_.privateProfileString("Paths", key, "", buffer, 225, file);
     return buffer.substr(0, static_cast<size_t>(n));
   }
   static std::string tempFile(Kernel& kernel, unsigned& number) {
     std::string buffer(144, '\0');
-    number = kernel.GetTempFileName(0, "cb", 0, buffer);
+    number = kernel.tempFileName(0, "cb", 0, buffer);
     return buffer.substr(0, buffer.find('\0'));
   }
 
@@ -62,12 +62,12 @@ class HostKernelTest : public testing::Test {
 
 TEST_F(HostKernelTest, WindowsDirectoryAsConfigured) {
   std::string buffer(255, '\0');
-  ASSERT_EQ(kernel_.GetWindowsDirectory(buffer, 255), 10u);
+  ASSERT_EQ(kernel_.windowsDirectory(buffer, 255), 10u);
   EXPECT_EQ(buffer.substr(0, 11), "C:\\WINDOWS\0"s);
 
   // Too small a buffer: nothing written, the size needed returned.
   std::string small(10, '#');
-  EXPECT_EQ(kernel_.GetWindowsDirectory(small, 10), 11u);
+  EXPECT_EQ(kernel_.windowsDirectory(small, 10), 11u);
   EXPECT_EQ(small, std::string(10, '#'));
 }
 
@@ -112,7 +112,7 @@ TEST_F(HostKernelTest, TempFilesAreNewEmptyAndDistinct) {
 
 TEST_F(HostKernelTest, TempFileNameGrowsAShortBuffer) {
   std::string buffer;
-  ASSERT_NE(kernel_.GetTempFileName(0, "cb", 0, buffer), 0u);
+  ASSERT_NE(kernel_.tempFileName(0, "cb", 0, buffer), 0u);
   EXPECT_EQ(buffer.size(), 27u);
   EXPECT_EQ(buffer.back(), '\0');
   EXPECT_TRUE(machine_.exists(buffer.substr(0, 26)));
@@ -120,7 +120,7 @@ TEST_F(HostKernelTest, TempFileNameGrowsAShortBuffer) {
 
 TEST_F(HostKernelTest, TempFileNameOfTheCallersNumberIsOnlyFormed) {
   std::string buffer(144, '\0');
-  EXPECT_EQ(kernel_.GetTempFileName(0, "cbx1", 0x1A2F, buffer), 0x1A2Fu);
+  EXPECT_EQ(kernel_.tempFileName(0, "cbx1", 0x1A2F, buffer), 0x1A2Fu);
   EXPECT_EQ(buffer.substr(0, buffer.find('\0')), "C:\\WINDOWS\\TEMP\\CBX1A2F.TMP");
   EXPECT_FALSE(machine_.exists("C:\\WINDOWS\\TEMP\\CBX1A2F.TMP"));
 }
@@ -131,7 +131,7 @@ TEST(HostKernelTempFailure, MissingTempDirectoryGivesZeroAndNoName) {
   HostFileSystem files(config);
   HostKernel kernel(config, files);
   std::string buffer(144, '#');
-  EXPECT_EQ(kernel.GetTempFileName(0, "cb", 0, buffer), 0u);
+  EXPECT_EQ(kernel.tempFileName(0, "cb", 0, buffer), 0u);
   EXPECT_EQ(buffer[0], '\0');
   EXPECT_TRUE(std::filesystem::is_empty(machine.host("C:\\")));
 }
@@ -145,7 +145,7 @@ unsigned Word(const std::string& bytes, size_t at) {
 std::string UserExeData(const MachineConfig& config, Err* error = nullptr) {
   HostVersionLibrary library(config);
   std::string buffer(256, ' ');
-  Err e = library.GetFileVersionInfo("USER.exe", 0, 256, buffer);
+  Err e = library.fileVersionInfo("USER.exe", 0, 256, buffer);
   if (error) *error = e;
   return buffer;
 }
@@ -178,7 +178,7 @@ TEST(HostVersionLibrary, CopiesAtMostTheLengthAsked) {
   const MachineConfig config;
   HostVersionLibrary library{config};
   std::string buffer(256, ' ');
-  ASSERT_EQ(library.GetFileVersionInfo("user.exe", 0, 10, buffer), kNoError);
+  ASSERT_EQ(library.fileVersionInfo("user.exe", 0, 10, buffer), kNoError);
   EXPECT_EQ(buffer.substr(4, 6), "VS_VER");
   EXPECT_EQ(buffer.substr(10), std::string(246, ' '));
 }
@@ -187,7 +187,7 @@ TEST(HostVersionLibrary, OtherFilesLeaveTheBufferAlone) {
   const MachineConfig config;
   HostVersionLibrary library{config};
   std::string buffer(256, ' ');
-  EXPECT_EQ(library.GetFileVersionInfo("gdi.exe", 0, 256, buffer), kNoError);
+  EXPECT_EQ(library.fileVersionInfo("gdi.exe", 0, 256, buffer), kNoError);
   EXPECT_EQ(buffer, std::string(256, ' '));
 }
 

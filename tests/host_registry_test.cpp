@@ -38,11 +38,11 @@ class HostRegistryTest : public ::testing::Test {
     std::ifstream in(file(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  // The default value of a key under HKEY_CLASSES_ROOT, or "<error N>".
+  // The default value of a key under kClassesRoot, or "<error N>".
   static std::string Query(Registry& registry, std::string_view subKey) {
     std::string buffer(500, ' ');
     long length = 500;
-    if (long e = registry.RegQueryValue(HKEY_CLASSES_ROOT, subKey, buffer, length))
+    if (long e = registry.queryValue(kClassesRoot, subKey, buffer, length))
       return "<error " + std::to_string(e) + ">";
     return buffer.substr(0, buffer.find('\0'));
   }
@@ -59,23 +59,23 @@ TEST_F(HostRegistryTest, ReadsDefaultValuesWithEscapesAndKeysInAnyCase) {
   EXPECT_EQ(Query(registry, ".zip\\shell"), "");
   EXPECT_EQ(Query(registry, ".rar"), "<error 2>");
 
-  HKEY zip = 0;
-  ASSERT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, ".Zip", zip), ERROR_SUCCESS);
-  HKEY command = 0;
-  ASSERT_EQ(registry.RegOpenKey(zip, "shell\\open\\command", command), ERROR_SUCCESS);
+  RegKey zip = 0;
+  ASSERT_EQ(registry.openKey(kClassesRoot, ".Zip", zip), kRegSuccess);
+  RegKey command = 0;
+  ASSERT_EQ(registry.openKey(zip, "shell\\open\\command", command), kRegSuccess);
   EXPECT_NE(zip, command);
   std::string buffer(500, ' ');
   long length = 500;
-  ASSERT_EQ(registry.RegQueryValue(zip, "", buffer, length), ERROR_SUCCESS);
+  ASSERT_EQ(registry.queryValue(zip, "", buffer, length), kRegSuccess);
   EXPECT_EQ(length, 19);
   EXPECT_EQ(buffer.substr(0, 19), std::string("Cram-Box_auto_file\0", 19));
   EXPECT_EQ(buffer[19], ' ') << "nothing past the NUL is written";
-  EXPECT_EQ(registry.RegCloseKey(zip), ERROR_SUCCESS);
-  EXPECT_EQ(registry.RegCloseKey(zip), ERROR_BADKEY);
-  EXPECT_EQ(registry.RegQueryValue(zip, "", buffer, length), ERROR_BADKEY);
+  EXPECT_EQ(registry.closeKey(zip), kRegSuccess);
+  EXPECT_EQ(registry.closeKey(zip), kRegBadKey);
+  EXPECT_EQ(registry.queryValue(zip, "", buffer, length), kRegBadKey);
 
-  HKEY missing = 7;
-  EXPECT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, ".rar", missing), ERROR_BADKEY);
+  RegKey missing = 7;
+  EXPECT_EQ(registry.openKey(kClassesRoot, ".rar", missing), kRegBadKey);
   EXPECT_EQ(missing, 0u);
 }
 
@@ -84,7 +84,7 @@ TEST_F(HostRegistryTest, QueryCutsTheValueToTheBuffer) {
   HostRegistry registry(machine.config(), true);
   std::string buffer(10, '#');
   long length = 5;
-  ASSERT_EQ(registry.RegQueryValue(HKEY_CLASSES_ROOT, ".txt", buffer, length), ERROR_SUCCESS);
+  ASSERT_EQ(registry.queryValue(kClassesRoot, ".txt", buffer, length), kRegSuccess);
   EXPECT_EQ(length, 5);
   EXPECT_EQ(buffer, std::string("txtf\0#####", 10));
 }
@@ -93,9 +93,9 @@ TEST_F(HostRegistryTest, SetCreatesTheKeyAndRewritesTheFileKeepingTheRest) {
   writeDatabase(kDatabase);
   {
     HostRegistry registry(machine.config(), true);
-    ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_SUCCESS);
-    ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".arj\\shell\\open\\command", REG_SZ,
-                                   "C:\\A \"q\"", 0), ERROR_SUCCESS);
+    ASSERT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegSuccess);
+    ASSERT_EQ(registry.setValue(kClassesRoot, ".arj\\shell\\open\\command", kRegSz,
+                                   "C:\\A \"q\"", 0), kRegSuccess);
   }
   const std::string text = readDatabase();
   EXPECT_TRUE(text.starts_with("REGEDIT4\r\n\r\n"));
@@ -116,13 +116,13 @@ TEST_F(HostRegistryTest, SetCreatesTheKeyAndRewritesTheFileKeepingTheRest) {
 TEST_F(HostRegistryTest, DeleteTakesTheSubkeysButNotAKeyThatOnlySharesThePrefix) {
   writeDatabase(kDatabase);
   HostRegistry registry(machine.config(), true);
-  HKEY open = 0;
-  ASSERT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file\\shell", open), ERROR_SUCCESS);
-  ASSERT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "CRAM-BOX_AUTO_FILE"), ERROR_SUCCESS);
-  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_BADKEY);
+  RegKey open = 0;
+  ASSERT_EQ(registry.openKey(kClassesRoot, "Cram-Box_auto_file\\shell", open), kRegSuccess);
+  ASSERT_EQ(registry.deleteKey(kClassesRoot, "CRAM-BOX_AUTO_FILE"), kRegSuccess);
+  EXPECT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegBadKey);
   std::string buffer(10, ' ');
   long length = 10;
-  EXPECT_EQ(registry.RegQueryValue(open, "", buffer, length), ERROR_BADKEY) << "its key is gone";
+  EXPECT_EQ(registry.queryValue(open, "", buffer, length), kRegBadKey) << "its key is gone";
 
   HostRegistry reread(machine.config(), true);
   EXPECT_EQ(Query(reread, "Cram-Box_auto_file"), "<error 2>");
@@ -134,17 +134,17 @@ TEST_F(HostRegistryTest, DeleteTakesTheSubkeysButNotAKeyThatOnlySharesThePrefix)
 TEST_F(HostRegistryTest, AMissingFileIsAnEmptyDatabaseThatTheFirstChangeWrites) {
   HostRegistry registry(machine.config(), true);
   EXPECT_EQ(Query(registry, ".zip"), "<error 2>");
-  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_BADKEY);
+  EXPECT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegBadKey);
   EXPECT_FALSE(fs::exists(file()));
-  ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "x", 1), ERROR_SUCCESS);
+  ASSERT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "x", 1), kRegSuccess);
   EXPECT_EQ(readDatabase(), "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"x\"\r\n\r\n");
 }
 
 TEST_F(HostRegistryTest, WithoutPersistChangesStayInMemory) {
   writeDatabase(kDatabase);
   HostRegistry registry(machine.config(), false);
-  ASSERT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_SUCCESS);
-  ASSERT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_SUCCESS);
+  ASSERT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegSuccess);
+  ASSERT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegSuccess);
   EXPECT_EQ(Query(registry, ".zip"), "");
   EXPECT_EQ(Query(registry, "Cram-Box_auto_file"), "<error 2>");
   EXPECT_EQ(readDatabase(), kDatabase);
@@ -155,7 +155,7 @@ TEST_F(HostRegistryTest, AReadOnlyFileIsNotReplacedAndTheChangeIsUndone) {
   fs::permissions(file(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   HostRegistry registry(machine.config(), true);
-  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file"), ERROR_CANTWRITE);
+  EXPECT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegCantWrite);
   EXPECT_EQ(Query(registry, "Cram-Box_auto_file"), "Cram-Box Archive");
   EXPECT_EQ(readDatabase(), kDatabase);
 }
@@ -170,12 +170,12 @@ class UnreadableDatabaseTest : public HostRegistryTest, public ::testing::WithPa
 TEST_P(UnreadableDatabaseTest, EveryCallFailsAndTheFileStays) {
   writeDatabase(GetParam().text);
   HostRegistry registry(machine.config(), true);
-  HKEY key = 0;
-  EXPECT_EQ(registry.RegOpenKey(HKEY_CLASSES_ROOT, ".txt", key), ERROR_BADDB);
+  RegKey key = 0;
+  EXPECT_EQ(registry.openKey(kClassesRoot, ".txt", key), kRegBadDb);
   EXPECT_EQ(Query(registry, ".txt"), "<error 1>");
-  EXPECT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_BADDB);
-  EXPECT_EQ(registry.RegDeleteKey(HKEY_CLASSES_ROOT, ".txt"), ERROR_BADDB);
-  EXPECT_EQ(registry.RegCloseKey(HKEY_CLASSES_ROOT), ERROR_BADDB);
+  EXPECT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
+  EXPECT_EQ(registry.deleteKey(kClassesRoot, ".txt"), kRegBadDb);
+  EXPECT_EQ(registry.closeKey(kClassesRoot), kRegBadDb);
   EXPECT_EQ(readDatabase(), GetParam().text);
 }
 
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDatabase{"text after the value", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"a\" b\r\n"},
         BadDatabase{"value before any key", "REGEDIT4\r\n@=\"a\"\r\n"},
         BadDatabase{"unclosed key", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt\r\n"},
-        BadDatabase{"a deletion", "REGEDIT4\r\n[-HKEY_CLASSES_ROOT\\.txt]\r\n"},
+        BadDatabase{"a deletion", "REGEDIT4\r\n[-kClassesRoot\\.txt]\r\n"},
         BadDatabase{"stray line", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\.txt]\r\ntxtfile\r\n"}),
     [](const auto& param) {
       std::string name = param.param.why;
@@ -204,7 +204,7 @@ TEST_F(HostRegistryTest, ALinkInPlaceOfTheFileIsNotFollowed) {
   fs::create_symlink(elsewhere, file());
   HostRegistry registry(machine.config(), true);
   EXPECT_EQ(Query(registry, ".txt"), "<error 1>");
-  EXPECT_EQ(registry.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0), ERROR_BADDB);
+  EXPECT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
   EXPECT_TRUE(fs::is_symlink(file()));
 }
 

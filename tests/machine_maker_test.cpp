@@ -124,7 +124,7 @@ TEST_P(MachineMakerTest, TheRegistryHoldsTheAssociationAndAnotherProgramsKeys) {
   auto query = [&](std::string_view key) {
     std::string buffer(500, ' ');
     long length = 500;
-    EXPECT_EQ(registry.RegQueryValue(HKEY_CLASSES_ROOT, key, buffer, length), ERROR_SUCCESS) << key;
+    EXPECT_EQ(registry.queryValue(kClassesRoot, key, buffer, length), kRegSuccess) << key;
     return buffer.substr(0, buffer.find('\0'));
   };
   EXPECT_EQ(query(".zip"), "Cram-Box_auto_file");

@@ -121,17 +121,17 @@ TEST(FaultyFiles, FailsTheChosenCallsForTheirCountThenForwards) {
 }
 
 struct FakeRegistry final : Registry {
-  long RegOpenKey(HKEY, std::string_view, HKEY& result) override {
+  long openKey(RegKey, std::string_view, RegKey& result) override {
     result = 77;
-    return ERROR_SUCCESS;
+    return kRegSuccess;
   }
-  long RegQueryValue(HKEY, std::string_view, std::string&, long&) override { return ERROR_SUCCESS; }
-  long RegSetValue(HKEY, std::string_view, std::uint32_t, std::string_view, std::uint32_t) override {
-    return ERROR_SUCCESS;
+  long queryValue(RegKey, std::string_view, std::string&, long&) override { return kRegSuccess; }
+  long setValue(RegKey, std::string_view, std::uint32_t, std::string_view, std::uint32_t) override {
+    return kRegSuccess;
   }
-  long RegCloseKey(HKEY) override { return ERROR_SUCCESS; }
-  long RegDeleteKey(HKEY, std::string_view subKey) override {
-    return subKey == "missing" ? ERROR_BADKEY : ERROR_SUCCESS;
+  long closeKey(RegKey) override { return kRegSuccess; }
+  long deleteKey(RegKey, std::string_view subKey) override {
+    return subKey == "missing" ? kRegBadKey : kRegSuccess;
   }
 };
 
@@ -139,12 +139,12 @@ TEST(ObservedRegistry, NamesKeysInFullThroughOpenedHandles) {
   FakeRegistry registry;
   JsonLinesJournal journal;
   ObservedRegistry observed(registry, journal);
-  HKEY zip = 0;
-  observed.RegOpenKey(HKEY_CLASSES_ROOT, ".zip", zip);
-  observed.RegSetValue(zip, "shell\\open\\command", REG_SZ, "x", 1);
-  observed.RegCloseKey(zip);
-  observed.RegDeleteKey(HKEY_CLASSES_ROOT, "Cram-Box_auto_file");
-  observed.RegDeleteKey(HKEY_CLASSES_ROOT, "missing");
+  RegKey zip = 0;
+  observed.openKey(kClassesRoot, ".zip", zip);
+  observed.setValue(zip, "shell\\open\\command", kRegSz, "x", 1);
+  observed.closeKey(zip);
+  observed.deleteKey(kClassesRoot, "Cram-Box_auto_file");
+  observed.deleteKey(kClassesRoot, "missing");
   EXPECT_EQ(journal.lines, (std::vector<std::string>{
                                R"({"ev":"change","op":"reg-set","key":"HKEY_CLASSES_ROOT\\.zip\\shell\\open\\command"})",
                                R"({"ev":"change","op":"reg-delete","key":"HKEY_CLASSES_ROOT\\Cram-Box_auto_file"})",

@@ -28,7 +28,7 @@ std::optional<unsigned char> FromCodePoint(char32_t cp) {
 
 }  // namespace
 
-char AnsiUpper(char ch) {
+char ToAnsiUpper(char ch) {
   auto c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
@@ -37,7 +37,7 @@ char AnsiUpper(char ch) {
   return ch;
 }
 
-char AnsiLower(char ch) {
+char ToAnsiLower(char ch) {
   auto c = static_cast<unsigned char>(ch);
   if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char>(c + 32);
@@ -46,22 +46,22 @@ char AnsiLower(char ch) {
   return ch;
 }
 
-std::string AnsiUpper(std::string_view text) {
+std::string ToAnsiUpper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = AnsiUpper(c);
+  for (char& c : out) c = ToAnsiUpper(c);
   return out;
 }
 
-std::string AnsiLower(std::string_view text) {
+std::string ToAnsiLower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = AnsiLower(c);
+  for (char& c : out) c = ToAnsiLower(c);
   return out;
 }
 
 bool AnsiEqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (AnsiUpper(a[i]) != AnsiUpper(b[i])) return false;
+    if (ToAnsiUpper(a[i]) != ToAnsiUpper(b[i])) return false;
   return true;
 }
 

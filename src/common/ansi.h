@@ -8,10 +8,10 @@
 
 namespace removecb {
 
-char AnsiUpper(char c);
-char AnsiLower(char c);
-std::string AnsiUpper(std::string_view text);
-std::string AnsiLower(std::string_view text);
+char ToAnsiUpper(char c);
+char ToAnsiLower(char c);
+std::string ToAnsiUpper(std::string_view text);
+std::string ToAnsiLower(std::string_view text);
 bool AnsiEqualNoCase(std::string_view a, std::string_view b);
 
 std::string AnsiToUtf8(std::string_view ansi);

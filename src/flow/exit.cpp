@@ -31,8 +31,8 @@ void RepeatUntilSettled(Program& program, const std::function<bool()>& failed) {
 void ConfirmExit(Program& program) {
   program.pointer(Pointer::Default);
   int answer = program.message("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?",
-                               MB_YESNO | MB_ICONQUESTION);
-  if (answer == IDYES) ExitUninstall(program, Outcome::Cancelled);
+                               kMbYesNo | kMbIconQuestion);
+  if (answer == kIdYes) ExitUninstall(program, Outcome::Cancelled);
   program.removec2.clearCancel();
 }
 
@@ -43,20 +43,20 @@ void CheckCancel(Program& program) {
 Recovery HandleRunError(Program& program) {
   program.pointer(Pointer::Default);
   if (program.err.any()) {
-    int answer = program.message(program.err.text(), MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
-    if (answer == IDRETRY) {
+    int answer = program.message(program.err.text(), kMbAbortRetryIgnore | kMbIconExclamation | kMbDefButton2);
+    if (answer == kIdRetry) {
       // The step runs anew: a success then leaves nothing pending.
       program.err.clear();
       program.pointer(Pointer::Hourglass);
       return Recovery::Retry;
     }
-    if (answer == IDIGNORE) {
+    if (answer == kIdIgnore) {
       program.err.clear();
       return Recovery::Ignore;
     }
   }
   program.pointer(Pointer::Default);
-  program.message(FailureMessage(program), MB_OK | MB_ICONEXCLAMATION);
+  program.message(FailureMessage(program), kMbOk | kMbIconExclamation);
   ExitUninstall(program, Outcome::Failed);
 }
 

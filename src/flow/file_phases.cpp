@@ -56,7 +56,7 @@ int RemoveDescriptorFiles(Program& program, int largest) {
     std::string path, expectation;
     // An ignored entry without a comma names no file: nothing is removed for it.
     if (!Recovered(program, [&] { return SplitEntry(entry, path, expectation); })) continue;
-    const std::string upper = AnsiUpper(path);
+    const std::string upper = ToAnsiUpper(path);
     if (upper == s.DestDir + "REMOVECB.EXE" || upper == s.DestDir + "CRAM-BOX.PIF") continue;
     const bool byDate = expectation.find('/') != std::string::npos;
     CheckedRemoval(program, [&] { return RemoveVerifiedFile(program, byDate, path, expectation); });
@@ -105,7 +105,7 @@ Err SplitEntry(std::string_view entry, std::string& path, std::string& expectati
 void RemoveFilePhases(Program& program) {
   const RunState& run = program.run;
   const int largest = run.RemovePkware ? kLargestWithPkware : kLargestWithoutPkware;
-  if (!run.RemovePkware || run.PkDirAnswer == IDYES) {
+  if (!run.RemovePkware || run.PkDirAnswer == kIdYes) {
     int firstEmpty = 0;
     if (DescriptorPresent(program)) firstEmpty = RemoveDescriptorFiles(program, largest);
     if (firstEmpty <= largest) {

@@ -24,24 +24,24 @@ void BeginStep(Program& program) {
   program.pointer(Pointer::Hourglass);
 }
 
-// Only RegDeleteKey's outcome is reported; the other calls pass over.
+// Only deleteKey's outcome is reported; the other calls pass over.
 void RemoveAssociation(Program& program) {
   Registry& reg = program.os.registry;
   program.removec2.SetStatus("Removing:", "Cram-Box from Register");
   Pause(program, kStepSeconds, kFirstPauseFlag);
-  HKEY handle = 0;
-  reg.RegOpenKey(HKEY_CLASSES_ROOT, ".zip", handle);
+  RegKey handle = 0;
+  reg.openKey(kClassesRoot, ".zip", handle);
   if (handle != 0) {
     long length = kValueBuffer;
     std::string value(kValueBuffer, ' ');
-    reg.RegQueryValue(handle, "", value, length);
+    reg.queryValue(handle, "", value, length);
     if (value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0) {
-      reg.RegSetValue(HKEY_CLASSES_ROOT, ".zip", REG_SZ, "", 0);
-      reg.RegSetValue(HKEY_CLASSES_ROOT, ".zip\\shell\\open\\command", REG_SZ, "", 0);
-      reg.RegCloseKey(handle);
+      reg.setValue(kClassesRoot, ".zip", kRegSz, "", 0);
+      reg.setValue(kClassesRoot, ".zip\\shell\\open\\command", kRegSz, "", 0);
+      reg.closeKey(handle);
     }
   }
-  if (reg.RegDeleteKey(HKEY_CLASSES_ROOT, kFileType) != ERROR_SUCCESS) {
+  if (reg.deleteKey(kClassesRoot, kFileType) != kRegSuccess) {
     program.pointer(Pointer::Default);
     program.message("Failed to remove Cram-Box from register.");
   }
@@ -84,7 +84,7 @@ bool RemoveDirectories(Program& program) {
     return !RemoveInstallDir(program, dir) && program.err.any() && !program.err.is(kPathNotFound);
   };
   // The PKZIP directory normally lies inside the installation directory.
-  if (AnsiUpper(s.PkzipDir) != AnsiUpper(s.DestDir) && failed(s.PkzipDir)) return false;
+  if (ToAnsiUpper(s.PkzipDir) != ToAnsiUpper(s.DestDir) && failed(s.PkzipDir)) return false;
   return !failed(s.DestDir);
 }
 
@@ -100,7 +100,7 @@ void FinishRun(Program& program) {
     program.forms.hide(program.removec2);
     Pause(program, kEndSeconds, kSecondPauseFlag);
     program.pointer(Pointer::Default);
-    program.message("Cram-Box uninstalled.", MB_OK, kAppTitle);
+    program.message("Cram-Box uninstalled.", kMbOk, kAppTitle);
     program.outcome = Outcome::Completed;
   } else {
     Pause(program, kEndSeconds, kSecondPauseFlag);

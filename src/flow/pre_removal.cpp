@@ -48,21 +48,21 @@ bool FoundWithoutError(Program& program, const std::string& pattern) {
 void AskPkware(Program& program, std::string_view directory, int& answer) {
   for (;;) {
     program.pointer(Pointer::Default);
-    answer = program.message(PkwareQuestion(directory), MB_YESNOCANCEL);
+    answer = program.message(PkwareQuestion(directory), kMbYesNoCancel);
     program.pointer(Pointer::Hourglass);
-    if (answer != IDCANCEL) break;
+    if (answer != kIdCancel) break;
     ConfirmExit(program);
   }
-  if (answer == IDYES) program.run.RemovePkware = true;
+  if (answer == kIdYes) program.run.RemovePkware = true;
 }
 
 void Prepare(Program& program, std::string& installedWinVer) {
   ProgramState& s = program.state;
   program.run.ReleaseStamp = DateText(FromDateSerial(kReleaseSerial));
   program.pointer(Pointer::Hourglass);
-  s.DestDir = AddBackslash(AnsiUpper(s.InstallPath));
+  s.DestDir = AddBackslash(ToAnsiUpper(s.InstallPath));
   s.PkzipDir = ReadDescriptor(program, "Paths", "PkzipPath");
-  if (s.PkzipDir.empty()) s.PkzipDir = s.DestDir + AddBackslash(AnsiUpper(kPkzipSubdirectory));
+  if (s.PkzipDir.empty()) s.PkzipDir = s.DestDir + AddBackslash(ToAnsiUpper(kPkzipSubdirectory));
   installedWinVer = ReadDescriptor(program, "Versions", "WinVer");
   if (s.WinVersion.empty()) {
     std::string name;
@@ -70,7 +70,7 @@ void Prepare(Program& program, std::string& installedWinVer) {
       // No recovery is in force yet: the error's text, and the end.
       program.err.raise(e);
       program.pointer(Pointer::Default);
-      program.message(program.err.text(), MB_OK | MB_ICONEXCLAMATION);
+      program.message(program.err.text(), kMbOk | kMbIconExclamation);
       EndProgram(program, Outcome::Failed);
     }
     s.InfDir = VersionAbove(installedWinVer, "3.95") && !name.empty() ? s.WinDir + "INF\\" : s.WinDir;
@@ -86,8 +86,8 @@ void AskVersionChange(Program& program, const std::string& installedWinVer) {
                                    " when Cram-Box was installed.\n"
                                    "This program may not be able to remove Cram-Box from your computer.\n"
                                    "Continue?",
-                               MB_YESNO | MB_ICONQUESTION);
-  if (answer != IDYES) {
+                               kMbYesNo | kMbIconQuestion);
+  if (answer != kIdYes) {
     program.pointer(Pointer::Default);
     EndProgram(program, Outcome::Declined);
   }
@@ -97,14 +97,14 @@ void AskPkwareQuestions(Program& program) {
   const ProgramState& s = program.state;
   program.err.clear();
   if (FoundWithoutError(program, s.DestDir + "PKZIP.EXE"))
-    AskPkware(program, AnsiLower(s.DestDir), program.run.PkDestAnswer);
+    AskPkware(program, ToAnsiLower(s.DestDir), program.run.PkDestAnswer);
   if (FoundWithoutError(program, s.PkzipDir))
-    AskPkware(program, AnsiLower(s.DestDir + kPkzipSubdirectory), program.run.PkDirAnswer);
+    AskPkware(program, ToAnsiLower(s.DestDir + kPkzipSubdirectory), program.run.PkDirAnswer);
 }
 
 void ConfirmRemoval(Program& program) {
   program.pointer(Pointer::Default);
-  if (program.message("Comfirm Removal of Cram-Box.", MB_OKCANCEL) == IDCANCEL) {
+  if (program.message("Comfirm Removal of Cram-Box.", kMbOkCancel) == kIdCancel) {
     program.pointer(Pointer::Default);
     EndProgram(program, Outcome::Declined);
   }
@@ -142,7 +142,7 @@ void PrepareAndConfirm(Program& program) {
   AskPkwareQuestions(program);
   ConfirmRemoval(program);
   SwitchToProgressWindow(program);
-  if (program.run.PkDestAnswer == IDYES) RemovePkzipPrograms(program);
+  if (program.run.PkDestAnswer == kIdYes) RemovePkzipPrograms(program);
 }
 
 }  // namespace removecb

@@ -61,7 +61,7 @@ class Program {
   CopyRight copyRight;
 
   void pointer(Pointer p) { os.windows.setPointer(p); }
-  int message(std::string_view text, int style = MB_OK, std::string_view title = kAppTitle) {
+  int message(std::string_view text, int style = kMbOk, std::string_view title = kAppTitle) {
     return os.windows.messageBox(text, style, title);
   }
 };

@@ -16,14 +16,14 @@ std::string Leading(const std::string& buffer, int n) {
 std::string ReadProfile(Program& program, std::string_view section, std::string_view key,
                         std::string_view file) {
   std::string buffer(kDescriptorBuffer, '\0');
-  int n = program.os.kernel.GetPrivateProfileString(section, key, "", buffer, kDescriptorBuffer, file);
+  int n = program.os.kernel.privateProfileString(section, key, "", buffer, kDescriptorBuffer, file);
   return Leading(buffer, n);
 }
 
 std::string ReadWinIniValue(Program& program, std::string_view section, std::string_view key) {
   program.pointer(Pointer::Hourglass);
   std::string buffer(kWinIniBuffer, '\0');
-  int n = program.os.kernel.GetProfileString(section, key, "", buffer, kWinIniBuffer);
+  int n = program.os.kernel.profileString(section, key, "", buffer, kWinIniBuffer);
   std::string value = Leading(buffer, n);
   program.pointer(Pointer::Default);
   return value;

@@ -35,7 +35,7 @@ void WaitWithoutEvents(Clock& clock, double seconds) {
 [[noreturn]] void StartUpFailed(Program& program) {
   program.pointer(Pointer::Default);
   program.os.windows.processEvents();
-  program.message("Uninstall Failed!\nPlease retry later.", MB_OK | MB_ICONEXCLAMATION);
+  program.message("Uninstall Failed!\nPlease retry later.", kMbOk | kMbIconExclamation);
   program.err.clear();
   program.pointer(Pointer::Default);
   EndProgram(program, Outcome::Failed);
@@ -67,17 +67,17 @@ std::string GetWinVer(Program& program, bool versionResource) {
   std::string result;
   if (versionResource) {
     std::string buffer(256, ' ');
-    program.err.keep(program.os.version.GetFileVersionInfo("user.exe", 0, 256, buffer));
+    program.err.keep(program.os.version.fileVersionInfo("user.exe", 0, 256, buffer));
     size_t found = buffer.find("FileVersion");
     size_t p = found == std::string::npos ? 0 : found + 1;  // 1-based, 0 for none
     size_t start = p + 11;                                  // 0-based index of position p + 12
     if (start < buffer.size()) result = buffer.substr(start, 4);
     if (program.err.any()) {
-      std::uint32_t w = program.os.kernel.GetVersion() & 0xFFFF;
+      std::uint32_t w = program.os.kernel.versionWord() & 0xFFFF;
       result = TwoDecimals(static_cast<int>(w % 256), static_cast<int>(w / 256));
     }
   } else {
-    std::uint32_t h = program.os.kernel.GetVersion() >> 16;
+    std::uint32_t h = program.os.kernel.versionWord() >> 16;
     result = TwoDecimals(static_cast<int>(h / 256), static_cast<int>(h % 256));
   }
   program.pointer(Pointer::Default);
@@ -103,8 +103,8 @@ void StartUp(Program& program) {
   CenterForm(program, program.removec1);
 
   std::string buffer(255, '\0');
-  unsigned n = os.kernel.GetWindowsDirectory(buffer, 255);
-  s.WinDir = AddBackslash(AnsiLower(buffer.substr(0, std::min<size_t>(n, buffer.size()))));
+  unsigned n = os.kernel.windowsDirectory(buffer, 255);
+  s.WinDir = AddBackslash(ToAnsiLower(buffer.substr(0, std::min<size_t>(n, buffer.size()))));
 
   if (ReadWinIniValue(program, kWinIniSection, "Version") != kProductVersion)
     Refuse(program, "Unable to uninstall Cram-Box.");

@@ -21,7 +21,7 @@ void StepPause(Program& program) { Pause(program, kStepSeconds, kFirstPauseFlag)
 [[noreturn]] void BackupFailed(Program& program) {
   program.pointer(Pointer::Default);
   program.message(program.err.text() + "\nCould not create a win.ini backup, uninstall aborted.",
-                  MB_OK | MB_ICONEXCLAMATION);
+                  kMbOk | kMbIconExclamation);
   EndProgram(program, Outcome::Failed);
 }
 
@@ -88,7 +88,7 @@ void RemoveProductTexts(Program& program) {
       program.pointer(Pointer::Default);
       program.message("Uninstall Failed!\nError while removing Cram-Box from Win.ini.\nWin.ini was backed up as " +
                           program.run.BackupName,
-                      MB_OK | MB_ICONEXCLAMATION);
+                      kMbOk | kMbIconExclamation);
       ExitUninstall(program, Outcome::Failed);
     }
     StepPause(program);

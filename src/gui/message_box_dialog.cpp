@@ -29,7 +29,7 @@ constexpr int kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40;
 
 std::string ButtonText(int answer) {
   std::string label(AnswerLabel(answer));
-  return answer == IDOK || answer == IDCANCEL ? label : "&" + label;
+  return answer == kIdOk || answer == kIdCancel ? label : "&" + label;
 }
 
 struct TextSize {

@@ -22,20 +22,20 @@ MessageBoxIcon::MessageBoxIcon(int x, int y, int size, int style)
 
 bool MessageBoxIcon::HasIcon(int style) {
   int icon = style & kIconMask;
-  return icon == MB_ICONEXCLAMATION || icon == MB_ICONQUESTION;
+  return icon == kMbIconExclamation || icon == kMbIconQuestion;
 }
 
 void MessageBoxIcon::draw() {
   int s = w();
   switch (style_ & kIconMask) {
-    case MB_ICONEXCLAMATION:
+    case kMbIconExclamation:
       fl_color(fl_rgb_color(255, 255, 0));
       fl_polygon(x() + s / 2, y() + 1, x() + s - 1, y() + s - 2, x() + 1, y() + s - 2);
       fl_color(FL_BLACK);
       fl_loop(x() + s / 2, y() + 1, x() + s - 1, y() + s - 2, x() + 1, y() + s - 2);
       DrawMark("!", x(), y() + s / 8, s, FL_BLACK);
       break;
-    case MB_ICONQUESTION:
+    case kMbIconQuestion:
       fl_color(FL_WHITE);
       fl_pie(x(), y(), s, s, 0, 360);
       fl_color(FL_BLACK);

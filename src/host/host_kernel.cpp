@@ -32,7 +32,7 @@ std::uint32_t VersionWord(std::string_view text, bool majorInLowByte) {
 std::string TempName(std::string_view directory, std::string_view prefix, unsigned number) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04X", number);
-  return InDirectory(directory, AnsiUpper(prefix.substr(0, 3)) + digits + ".TMP");
+  return InDirectory(directory, ToAnsiUpper(prefix.substr(0, 3)) + digits + ".TMP");
 }
 
 void WriteNulTerminated(std::string& buffer, std::string_view text) {
@@ -49,7 +49,7 @@ std::string HostKernel::readOrEmpty(std::string_view path) {
   return content;
 }
 
-unsigned HostKernel::GetWindowsDirectory(std::string& buffer, unsigned size) {
+unsigned HostKernel::windowsDirectory(std::string& buffer, unsigned size) {
   const std::string& directory = config_.windowsDirectory;
   const size_t room = std::min<size_t>(size, buffer.size());
   // Too small a buffer gets nothing and learns the size it needs.
@@ -58,17 +58,17 @@ unsigned HostKernel::GetWindowsDirectory(std::string& buffer, unsigned size) {
   return static_cast<unsigned>(directory.size());
 }
 
-std::uint32_t HostKernel::GetVersion() {
+std::uint32_t HostKernel::versionWord() {
   return VersionWord(config_.dosVersion, false) << 16 | VersionWord(config_.version, true);
 }
 
-int HostKernel::GetProfileString(std::string_view section, std::string_view key,
+int HostKernel::profileString(std::string_view section, std::string_view key,
                                  std::string_view fallback, std::string& buffer, int size) {
   std::string content = readOrEmpty(InDirectory(config_.windowsDirectory, "WIN.INI"));
   return ReadProfileString(content, section, key, fallback, buffer, size);
 }
 
-int HostKernel::GetPrivateProfileString(std::string_view section, std::string_view key,
+int HostKernel::privateProfileString(std::string_view section, std::string_view key,
                                         std::string_view fallback, std::string& buffer, int size,
                                         std::string_view file) {
   std::string path = HasDirectoryPart(file) ? std::string(file)
@@ -78,7 +78,7 @@ int HostKernel::GetPrivateProfileString(std::string_view section, std::string_vi
 
 // The file always goes into the temporary directory: without the flag that
 // forces a drive, Windows takes the drive letter only as a suggestion.
-unsigned HostKernel::GetTempFileName(char, std::string_view prefix, unsigned unique,
+unsigned HostKernel::tempFileName(char, std::string_view prefix, unsigned unique,
                                      std::string& buffer) {
   if (unique != 0) {
     // A number of the caller's own: the name is only formed.

@@ -14,14 +14,14 @@ class HostKernel final : public Kernel {
   // it (a dry run) sees the same ones.
   HostKernel(const MachineConfig& config, FileSystem& files) : config_(config), files_(files) {}
 
-  unsigned GetWindowsDirectory(std::string& buffer, unsigned size) override;
-  std::uint32_t GetVersion() override;
-  int GetProfileString(std::string_view section, std::string_view key, std::string_view fallback,
+  unsigned windowsDirectory(std::string& buffer, unsigned size) override;
+  std::uint32_t versionWord() override;
+  int profileString(std::string_view section, std::string_view key, std::string_view fallback,
                        std::string& buffer, int size) override;
-  int GetPrivateProfileString(std::string_view section, std::string_view key,
+  int privateProfileString(std::string_view section, std::string_view key,
                               std::string_view fallback, std::string& buffer, int size,
                               std::string_view file) override;
-  unsigned GetTempFileName(char drive, std::string_view prefix, unsigned unique,
+  unsigned tempFileName(char drive, std::string_view prefix, unsigned unique,
                            std::string& buffer) override;
 
  private:

@@ -66,19 +66,19 @@ void HostRegistry::load() {
   keys_ = std::move(*keys);
 }
 
-long HostRegistry::resolve(HKEY key, std::string_view subKey, std::string& name) const {
-  if (key == HKEY_CLASSES_ROOT) {
+long HostRegistry::resolve(RegKey key, std::string_view subKey, std::string& name) const {
+  if (key == kClassesRoot) {
     name = kRootName;
   } else {
     auto handle = handles_.find(key);
-    if (handle == handles_.end()) return ERROR_BADKEY;
+    if (handle == handles_.end()) return kRegBadKey;
     name = handle->second;
   }
-  if (subKey.empty()) return ERROR_SUCCESS;
+  if (subKey.empty()) return kRegSuccess;
   if (subKey.front() == '\\' || subKey.back() == '\\' || subKey.find("\\\\") != std::string_view::npos)
-    return ERROR_BADKEY;
+    return kRegBadKey;
   name.append("\\").append(subKey);
-  return ERROR_SUCCESS;
+  return kRegSuccess;
 }
 
 bool HostRegistry::exists(std::string_view name) const {
@@ -104,7 +104,7 @@ void HostRegistry::create(const std::string& name) {
 }
 
 long HostRegistry::commit(std::vector<RegeditKey> before) {
-  if (!persist_) return ERROR_SUCCESS;
+  if (!persist_) return kRegSuccess;
   const std::string hostName = file_.filename();
   UniqueFd directory(open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   HostEntry existing{hostName, hostName, {}};
@@ -115,48 +115,48 @@ long HostRegistry::commit(std::vector<RegeditKey> before) {
                                                            (existing.status.st_mode & S_IWUSR)));
   if (!writable || ReplaceFile(directory.get(), hostName, present ? &existing : nullptr, FormatRegedit(keys_))) {
     keys_ = std::move(before);
-    return ERROR_CANTWRITE;
+    return kRegCantWrite;
   }
-  return ERROR_SUCCESS;
+  return kRegSuccess;
 }
 
-long HostRegistry::RegOpenKey(HKEY key, std::string_view subKey, HKEY& result) {
+long HostRegistry::openKey(RegKey key, std::string_view subKey, RegKey& result) {
   result = 0;
-  if (unreadable_) return ERROR_BADDB;
+  if (unreadable_) return kRegBadDb;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
-  if (!exists(name)) return ERROR_BADKEY;
+  if (!exists(name)) return kRegBadKey;
   result = nextHandle_++;
   handles_[result] = name;
-  return ERROR_SUCCESS;
+  return kRegSuccess;
 }
 
-long HostRegistry::RegQueryValue(HKEY key, std::string_view subKey, std::string& value, long& length) {
-  if (unreadable_) return ERROR_BADDB;
+long HostRegistry::queryValue(RegKey key, std::string_view subKey, std::string& value, long& length) {
+  if (unreadable_) return kRegBadDb;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
-  if (!exists(name)) return ERROR_BADKEY;
+  if (!exists(name)) return kRegBadKey;
   const RegeditKey* found = find(name);
   const std::string text = found && found->defaultValue ? *found->defaultValue : std::string();
   if (length <= 0) {
     length = 0;
-    return ERROR_SUCCESS;
+    return kRegSuccess;
   }
   const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length) - 1);
   if (value.size() < n + 1) value.resize(n + 1);
   value.replace(0, n, text, 0, n);
   value[n] = '\0';
   length = static_cast<long>(n + 1);
-  return ERROR_SUCCESS;
+  return kRegSuccess;
 }
 
-long HostRegistry::RegSetValue(HKEY key, std::string_view subKey, std::uint32_t type, std::string_view data,
+long HostRegistry::setValue(RegKey key, std::string_view subKey, std::uint32_t type, std::string_view data,
                                std::uint32_t) {
-  if (unreadable_) return ERROR_BADDB;
-  if (type != REG_SZ) return ERROR_CANTWRITE;
+  if (unreadable_) return kRegBadDb;
+  if (type != kRegSz) return kRegCantWrite;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
-  if (AnsiEqualNoCase(name, kRootName)) return ERROR_BADKEY;
+  if (AnsiEqualNoCase(name, kRootName)) return kRegBadKey;
   std::vector<RegeditKey> before = keys_;
   create(name);
   // The text ends at its first NUL, as the length given is not looked at.
@@ -164,17 +164,17 @@ long HostRegistry::RegSetValue(HKEY key, std::string_view subKey, std::uint32_t 
   return commit(std::move(before));
 }
 
-long HostRegistry::RegCloseKey(HKEY key) {
-  if (unreadable_) return ERROR_BADDB;
-  if (key == HKEY_CLASSES_ROOT) return ERROR_SUCCESS;
-  return handles_.erase(key) ? ERROR_SUCCESS : ERROR_BADKEY;
+long HostRegistry::closeKey(RegKey key) {
+  if (unreadable_) return kRegBadDb;
+  if (key == kClassesRoot) return kRegSuccess;
+  return handles_.erase(key) ? kRegSuccess : kRegBadKey;
 }
 
-long HostRegistry::RegDeleteKey(HKEY key, std::string_view subKey) {
-  if (unreadable_) return ERROR_BADDB;
+long HostRegistry::deleteKey(RegKey key, std::string_view subKey) {
+  if (unreadable_) return kRegBadDb;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
-  if (AnsiEqualNoCase(name, kRootName) || !exists(name)) return ERROR_BADKEY;
+  if (AnsiEqualNoCase(name, kRootName) || !exists(name)) return kRegBadKey;
   std::vector<RegeditKey> before = keys_;
   std::erase_if(keys_, [&](const RegeditKey& k) { return IsSameOrBelow(k.name, name); });
   return commit(std::move(before));

@@ -1,5 +1,5 @@
 // The registration database of the machine: registry.reg, REGEDIT4 text,
-// keys under HKEY_CLASSES_ROOT matched without regard to letter case.
+// keys under kClassesRoot matched without regard to letter case.
 #pragma once
 
 #include <filesystem>
@@ -18,18 +18,18 @@ class HostRegistry final : public Registry {
   // Without persist (a dry run) changes stay in memory, and later calls see them.
   HostRegistry(const MachineConfig& config, bool persist);
 
-  long RegOpenKey(HKEY key, std::string_view subKey, HKEY& result) override;
-  long RegQueryValue(HKEY key, std::string_view subKey, std::string& value, long& length) override;
-  long RegSetValue(HKEY key, std::string_view subKey, std::uint32_t type, std::string_view data,
+  long openKey(RegKey key, std::string_view subKey, RegKey& result) override;
+  long queryValue(RegKey key, std::string_view subKey, std::string& value, long& length) override;
+  long setValue(RegKey key, std::string_view subKey, std::uint32_t type, std::string_view data,
                    std::uint32_t length) override;
-  long RegCloseKey(HKEY key) override;
-  long RegDeleteKey(HKEY key, std::string_view subKey) override;
+  long closeKey(RegKey key) override;
+  long deleteKey(RegKey key, std::string_view subKey) override;
 
  private:
   void load();
-  // The full name of key\subKey; ERROR_BADKEY for an unknown handle or an
+  // The full name of key\subKey; kRegBadKey for an unknown handle or an
   // empty name along the sub key.
-  long resolve(HKEY key, std::string_view subKey, std::string& name) const;
+  long resolve(RegKey key, std::string_view subKey, std::string& name) const;
   // A key is there when it, or a key below it, is written in the file.
   bool exists(std::string_view name) const;
   RegeditKey* find(std::string_view name);
@@ -41,8 +41,8 @@ class HostRegistry final : public Registry {
   bool persist_;
   bool unreadable_ = false;  // never written back, every call fails
   std::vector<RegeditKey> keys_;
-  std::map<HKEY, std::string> handles_;
-  HKEY nextHandle_ = 0x100;
+  std::map<RegKey, std::string> handles_;
+  RegKey nextHandle_ = 0x100;
 };
 
 }  // namespace removecb

@@ -7,7 +7,7 @@
 
 namespace removecb {
 
-Err HostVersionLibrary::GetFileVersionInfo(std::string_view file, std::uint32_t,
+Err HostVersionLibrary::fileVersionInfo(std::string_view file, std::uint32_t,
                                            std::uint32_t length, std::string& buffer) {
   if (!config_.versionLibrary) return kDllLoadError;
   if (!AnsiEqualNoCase(file, "user.exe")) return kNoError;

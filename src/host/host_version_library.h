@@ -12,7 +12,7 @@ class HostVersionLibrary final : public VersionLibrary {
   explicit HostVersionLibrary(const MachineConfig& config) : config_(config) {}
 
   // Other files have no version data: the buffer is left as it is.
-  Err GetFileVersionInfo(std::string_view file, std::uint32_t handle, std::uint32_t length,
+  Err fileVersionInfo(std::string_view file, std::uint32_t handle, std::uint32_t length,
                          std::string& buffer) override;
 
  private:

@@ -124,7 +124,7 @@ bool LoadDrives(const fs::path& root, const IniSections& ini, MachineConfig& con
 }
 
 // A full Windows directory on a mapped drive, kept without a trailing
-// backslash (except for a drive's root), as GetWindowsDirectory reports it.
+// backslash (except for a drive's root), as windowsDirectory reports it.
 bool LoadDirectory(const IniValue* value, const MachineConfig& config, std::string& directory,
                    std::string& problem) {
   if (!value) return true;
@@ -164,7 +164,7 @@ bool LoadVersions(const IniSections& ini, MachineConfig& config, std::string& pr
 
 bool LoadProgramManager(const IniSections& ini, MachineConfig& config, std::string& problem) {
   if (const IniValue* value = Lookup(ini, "PROGRAMMANAGER", "RUNNING")) {
-    std::string word = AnsiLower(value->text);
+    std::string word = ToAnsiLower(value->text);
     if (word == "yes" || word == "true" || word == "1") config.progmanRunning = true;
     else if (word == "no" || word == "false" || word == "0") config.progmanRunning = false;
     else {

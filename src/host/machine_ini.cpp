@@ -38,7 +38,7 @@ bool ParseMachineIni(std::string_view text, IniSections& sections, std::string& 
         problem = where + "a section header must be [Name]";
         return false;
       }
-      section = &sections[AnsiUpper(Trim(line.substr(1, line.size() - 2)))];
+      section = &sections[ToAnsiUpper(Trim(line.substr(1, line.size() - 2)))];
       continue;
     }
     size_t equals = line.find('=');
@@ -51,7 +51,7 @@ bool ParseMachineIni(std::string_view text, IniSections& sections, std::string& 
       return false;
     }
     std::string_view key = Trim(line.substr(0, equals));
-    auto [it, added] = section->try_emplace(AnsiUpper(key), IniValue{std::string(Trim(line.substr(equals + 1))), number});
+    auto [it, added] = section->try_emplace(ToAnsiUpper(key), IniValue{std::string(Trim(line.substr(equals + 1))), number});
     if (!added) {
       problem = where + std::string(key) + " is set twice (first on line " + std::to_string(it->second.line) + ")";
       return false;

@@ -56,7 +56,7 @@ std::vector<IniLine> GroupLines(std::string_view content) {
     if (text.starts_with("[")) {
       inGroups = AnsiEqualNoCase(text, "[Groups]");
     } else if (inGroups && text.find('=') != std::string_view::npos &&
-               AnsiUpper(text.substr(0, 5)) == "GROUP") {
+               ToAnsiUpper(text.substr(0, 5)) == "GROUP") {
       found.push_back(line);
     }
   }

@@ -34,7 +34,7 @@ Err ParseWindowsPath(std::string_view text, WindowsPath& path) {
   path = WindowsPath{};
   std::string_view rest = text;
   if (rest.size() >= 2 && rest[1] == ':' && IsLetter(rest[0])) {
-    path.drive = AnsiUpper(rest[0]);
+    path.drive = ToAnsiUpper(rest[0]);
     rest.remove_prefix(2);
   }
   for (char c : rest)

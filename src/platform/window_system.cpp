@@ -13,12 +13,12 @@ struct ButtonSet {
 
 ButtonSet ButtonsOf(int style) {
   switch (style & 0xF) {
-    case MB_OKCANCEL: return {2, {IDOK, IDCANCEL, 0}};
-    case MB_ABORTRETRYIGNORE: return {3, {IDABORT, IDRETRY, IDIGNORE}};
-    case MB_YESNOCANCEL: return {3, {IDYES, IDNO, IDCANCEL}};
-    case MB_YESNO: return {2, {IDYES, IDNO, 0}};
-    case 5: return {2, {IDRETRY, IDCANCEL, 0}};
-    default: return {1, {IDOK, 0, 0}};
+    case kMbOkCancel: return {2, {kIdOk, kIdCancel, 0}};
+    case kMbAbortRetryIgnore: return {3, {kIdAbort, kIdRetry, kIdIgnore}};
+    case kMbYesNoCancel: return {3, {kIdYes, kIdNo, kIdCancel}};
+    case kMbYesNo: return {2, {kIdYes, kIdNo, 0}};
+    case 5: return {2, {kIdRetry, kIdCancel, 0}};
+    default: return {1, {kIdOk, 0, 0}};
   }
 }
 
@@ -39,20 +39,20 @@ int DefaultButtonIndex(int style) {
 int EscapeAnswer(int style) {
   ButtonSet set = ButtonsOf(style);
   for (int i = 0; i < set.count; ++i)
-    if (set.answers[static_cast<size_t>(i)] == IDCANCEL) return IDCANCEL;
+    if (set.answers[static_cast<size_t>(i)] == kIdCancel) return kIdCancel;
   // A lone OK is closed by Escape as well.
-  return set.count == 1 ? IDOK : 0;
+  return set.count == 1 ? kIdOk : 0;
 }
 
 std::string_view AnswerLabel(int answer) {
   switch (answer) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
+    case kIdOk: return "OK";
+    case kIdCancel: return "Cancel";
+    case kIdAbort: return "Abort";
+    case kIdRetry: return "Retry";
+    case kIdIgnore: return "Ignore";
+    case kIdYes: return "Yes";
+    case kIdNo: return "No";
     default: return {};
   }
 }

@@ -11,21 +11,21 @@ namespace removecb {
 enum class Pointer { Default, Hourglass };
 
 // Message-box styles and answers.
-inline constexpr int MB_OK = 0;
-inline constexpr int MB_OKCANCEL = 1;
-inline constexpr int MB_ABORTRETRYIGNORE = 2;
-inline constexpr int MB_YESNOCANCEL = 3;
-inline constexpr int MB_YESNO = 4;
-inline constexpr int MB_ICONQUESTION = 32;
-inline constexpr int MB_ICONEXCLAMATION = 48;
-inline constexpr int MB_DEFBUTTON2 = 256;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
+inline constexpr int kMbOk = 0;
+inline constexpr int kMbOkCancel = 1;
+inline constexpr int kMbAbortRetryIgnore = 2;
+inline constexpr int kMbYesNoCancel = 3;
+inline constexpr int kMbYesNo = 4;
+inline constexpr int kMbIconQuestion = 32;
+inline constexpr int kMbIconExclamation = 48;
+inline constexpr int kMbDefButton2 = 256;
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdAbort = 3;
+inline constexpr int kIdRetry = 4;
+inline constexpr int kIdIgnore = 5;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
 
 struct ScreenSize {
   int width = 0, height = 0;  // twips
@@ -52,7 +52,7 @@ class WindowSystem {
   virtual void repaint(Form& form, std::string_view control = {}) = 0;
   // Brings the form to the front and gives it the keyboard focus.
   virtual void activate(Form& form) = 0;
-  // Modal to the program; returns the answer (IDOK ... IDNO).
+  // Modal to the program; returns the answer (kIdOk ... kIdNo).
   virtual int messageBox(std::string_view text, int style,
                          std::string_view title) = 0;
   virtual void beep() = 0;

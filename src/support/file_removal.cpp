@@ -84,7 +84,7 @@ bool RemoveVerifiedFile(Program& program, bool byDate, std::string_view path, st
   Found found = Exists(program, path, kMaskFiles);
   if (found != Found::Yes) return Finish(program, found == Found::No);
 
-  const std::string upper = AnsiUpper(path);
+  const std::string upper = ToAnsiUpper(path);
   bool checkIdentity = true;
   if (upper.find("REMOVECB.EXE") != std::string::npos) {
     // The uninstaller itself: no in-use test.

@@ -43,8 +43,8 @@ std::string_view SectionAt(std::string_view content, size_t pos) {
 // of its scope, letter case aside; 0 when there is none.
 std::size_t FindProductLine(std::string_view content, std::string_view text, IniScope scope) {
   if (text.empty()) return 0;
-  const std::string upperContent = AnsiUpper(content);
-  const std::string upperText = AnsiUpper(text);
+  const std::string upperContent = ToAnsiUpper(content);
+  const std::string upperText = ToAnsiUpper(text);
   for (size_t at = upperContent.find(upperText); at != std::string::npos;
        at = upperContent.find(upperText, at + 1)) {
     if (!StandsAlone(content, at, at + text.size())) continue;
@@ -67,7 +67,7 @@ std::size_t LastVisiblePos(std::string_view text) {
 
 std::string MakeTempFileName(Program& program) {
   std::string buffer(260, '\0');
-  program.os.kernel.GetTempFileName(0, "cb", 0, buffer);
+  program.os.kernel.tempFileName(0, "cb", 0, buffer);
   return buffer.substr(0, buffer.find('\0'));
 }
 
@@ -103,7 +103,7 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
     const std::string temp = MakeTempFileName(program);
     if (temp.empty()) {
       program.pointer(Pointer::Default);
-      program.message("Error creating temporary file.", MB_OK | MB_ICONEXCLAMATION);
+      program.message("Error creating temporary file.", kMbOk | kMbIconExclamation);
       files.closeAll();
       return false;
     }

@@ -15,7 +15,7 @@ char AccessLetter(int answer) { return AnswerLabel(answer).front(); }
 int ButtonWithLetter(int style, char letter) {
   for (int i = 0; i < ButtonCount(style); ++i) {
     int answer = ButtonAnswer(style, i);
-    if (AccessLetter(answer) == AnsiUpper(letter)) return answer;
+    if (AccessLetter(answer) == ToAnsiUpper(letter)) return answer;
   }
   return 0;
 }

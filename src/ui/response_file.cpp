@@ -30,8 +30,8 @@ bool Number(std::string_view s, int& value) {
 
 int AnswerOf(std::string_view word) {
   int number = 0;
-  if (Number(word, number)) return number >= IDOK && number <= IDNO ? number : 0;
-  for (int answer = IDOK; answer <= IDNO; ++answer)
+  if (Number(word, number)) return number >= kIdOk && number <= kIdNo ? number : 0;
+  for (int answer = kIdOk; answer <= kIdNo; ++answer)
     if (AnsiEqualNoCase(word, AnswerLabel(answer))) return answer;
   return 0;
 }

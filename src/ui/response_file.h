@@ -15,7 +15,7 @@ struct ResponseEntry {
   int line = 0;
   std::string text;  // as written, without the comment
   Kind kind = Kind::Invalid;
-  int answer = 0;              // Answer: IDOK ... IDNO
+  int answer = 0;              // Answer: kIdOk ... kIdNo
   std::string window, control; // window events; control for Click
   KeyEvent key;                // Key
   std::string problem;         // Invalid: what is wrong with it

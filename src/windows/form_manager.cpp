@@ -120,7 +120,7 @@ char AccessKey(std::string_view text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '&') continue;
     if (text[i + 1] == '&') { ++i; continue; }
-    return AnsiUpper(text[i + 1]);
+    return ToAnsiUpper(text[i + 1]);
   }
   return 0;
 }

@@ -60,8 +60,8 @@ bool RemoveC2::keyDown(const KeyEvent& key) {
     return false;
   }
   windows.setPointer(Pointer::Default);
-  int answer = windows.messageBox("Cancel Uninstall?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, kAppTitle);
-  if (answer == IDYES && endProgram_) endProgram_();
+  int answer = windows.messageBox("Cancel Uninstall?", kMbYesNo | kMbIconQuestion | kMbDefButton2, kAppTitle);
+  if (answer == kIdYes && endProgram_) endProgram_();
   windows.setPointer(Pointer::Hourglass);
   windows.activate(*this);
   return true;

@@ -14,7 +14,7 @@ namespace {
 // The first depth names of a path, as the overlay keys them.
 std::string KeyOf(const WindowsPath& path, std::size_t depth) {
   std::string key{path.drive, ':'};
-  for (std::size_t i = 0; i < depth; ++i) key.append(1, '\\').append(AnsiUpper(path.names[i]));
+  for (std::size_t i = 0; i < depth; ++i) key.append(1, '\\').append(ToAnsiUpper(path.names[i]));
   return key;
 }
 
@@ -144,10 +144,10 @@ Err DryRunFiles::list(std::string_view directory, unsigned mask, std::vector<std
   if (Err e = target().list(directory, kMaskEverything, all)) return e;
   if (Err e = target().list(directory, mask, admitted)) return e;
   std::set<std::string> admittedKeys;
-  for (const std::string& name : admitted) admittedKeys.insert(prefix + AnsiUpper(name));
+  for (const std::string& name : admitted) admittedKeys.insert(prefix + ToAnsiUpper(name));
   std::vector<std::string> merged;
   for (const std::string& name : all) {
-    const std::string key = prefix + AnsiUpper(name);
+    const std::string key = prefix + ToAnsiUpper(name);
     if (name != "." && !entries_.count(key) && admittedKeys.count(key)) merged.push_back(name);
   }
   for (auto entry = first; entry != entries_.end() && entry->first.starts_with(prefix); ++entry) {

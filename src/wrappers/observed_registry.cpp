@@ -2,41 +2,41 @@
 
 namespace removecb {
 
-std::string ObservedRegistry::fullName(HKEY key, std::string_view subKey) const {
+std::string ObservedRegistry::fullName(RegKey key, std::string_view subKey) const {
   auto it = opened_.find(key);
   std::string name = it != opened_.end()           ? it->second
-                     : key == HKEY_CLASSES_ROOT ? std::string("HKEY_CLASSES_ROOT")
+                     : key == kClassesRoot ? std::string("HKEY_CLASSES_ROOT")
                                                 : "key " + std::to_string(key);
   if (subKey.starts_with('\\')) subKey.remove_prefix(1);
   if (!subKey.empty()) name += "\\" + std::string(subKey);
   return name;
 }
 
-long ObservedRegistry::reported(long result, const char* op, HKEY key, std::string_view subKey) {
-  if (result == ERROR_SUCCESS)
+long ObservedRegistry::reported(long result, const char* op, RegKey key, std::string_view subKey) {
+  if (result == kRegSuccess)
     journal_.record(Event{"change", {}}.add("op", std::string(op)).add("key", fullName(key, subKey)));
   return result;
 }
 
-long ObservedRegistry::RegOpenKey(HKEY key, std::string_view subKey, HKEY& result) {
-  long status = RegistryWrapper::RegOpenKey(key, subKey, result);
-  if (status == ERROR_SUCCESS) opened_[result] = fullName(key, subKey);
+long ObservedRegistry::openKey(RegKey key, std::string_view subKey, RegKey& result) {
+  long status = RegistryWrapper::openKey(key, subKey, result);
+  if (status == kRegSuccess) opened_[result] = fullName(key, subKey);
   return status;
 }
 
-long ObservedRegistry::RegSetValue(HKEY key, std::string_view subKey, std::uint32_t type,
+long ObservedRegistry::setValue(RegKey key, std::string_view subKey, std::uint32_t type,
                                    std::string_view data, std::uint32_t length) {
-  return reported(RegistryWrapper::RegSetValue(key, subKey, type, data, length), "reg-set", key, subKey);
+  return reported(RegistryWrapper::setValue(key, subKey, type, data, length), "reg-set", key, subKey);
 }
 
-long ObservedRegistry::RegCloseKey(HKEY key) {
-  long status = RegistryWrapper::RegCloseKey(key);
-  if (status == ERROR_SUCCESS) opened_.erase(key);
+long ObservedRegistry::closeKey(RegKey key) {
+  long status = RegistryWrapper::closeKey(key);
+  if (status == kRegSuccess) opened_.erase(key);
   return status;
 }
 
-long ObservedRegistry::RegDeleteKey(HKEY key, std::string_view subKey) {
-  return reported(RegistryWrapper::RegDeleteKey(key, subKey), "reg-delete", key, subKey);
+long ObservedRegistry::deleteKey(RegKey key, std::string_view subKey) {
+  return reported(RegistryWrapper::deleteKey(key, subKey), "reg-delete", key, subKey);
 }
 
 }  // namespace removecb

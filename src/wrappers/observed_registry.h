@@ -14,18 +14,18 @@ class ObservedRegistry final : public RegistryWrapper {
  public:
   ObservedRegistry(Registry& target, Journal& journal) : RegistryWrapper(target), journal_(journal) {}
 
-  long RegOpenKey(HKEY key, std::string_view subKey, HKEY& result) override;
-  long RegSetValue(HKEY key, std::string_view subKey, std::uint32_t type, std::string_view data,
+  long openKey(RegKey key, std::string_view subKey, RegKey& result) override;
+  long setValue(RegKey key, std::string_view subKey, std::uint32_t type, std::string_view data,
                    std::uint32_t length) override;
-  long RegCloseKey(HKEY key) override;
-  long RegDeleteKey(HKEY key, std::string_view subKey) override;
+  long closeKey(RegKey key) override;
+  long deleteKey(RegKey key, std::string_view subKey) override;
 
  private:
-  std::string fullName(HKEY key, std::string_view subKey) const;
-  long reported(long result, const char* op, HKEY key, std::string_view subKey);
+  std::string fullName(RegKey key, std::string_view subKey) const;
+  long reported(long result, const char* op, RegKey key, std::string_view subKey);
 
   Journal& journal_;
-  std::map<HKEY, std::string> opened_;  // handles of opened keys and their names
+  std::map<RegKey, std::string> opened_;  // handles of opened keys and their names
 };
 
 }  // namespace removecb

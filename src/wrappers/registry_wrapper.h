@@ -11,18 +11,18 @@ class RegistryWrapper : public Registry {
   explicit RegistryWrapper(Registry& target) : target_(target) {}
   Registry& target() { return target_; }
 
-  long RegOpenKey(HKEY key, std::string_view subKey, HKEY& result) override {
-    return target_.RegOpenKey(key, subKey, result);
+  long openKey(RegKey key, std::string_view subKey, RegKey& result) override {
+    return target_.openKey(key, subKey, result);
   }
-  long RegQueryValue(HKEY key, std::string_view subKey, std::string& value, long& length) override {
-    return target_.RegQueryValue(key, subKey, value, length);
+  long queryValue(RegKey key, std::string_view subKey, std::string& value, long& length) override {
+    return target_.queryValue(key, subKey, value, length);
   }
-  long RegSetValue(HKEY key, std::string_view subKey, std::uint32_t type, std::string_view data,
+  long setValue(RegKey key, std::string_view subKey, std::uint32_t type, std::string_view data,
                    std::uint32_t length) override {
-    return target_.RegSetValue(key, subKey, type, data, length);
+    return target_.setValue(key, subKey, type, data, length);
   }
-  long RegCloseKey(HKEY key) override { return target_.RegCloseKey(key); }
-  long RegDeleteKey(HKEY key, std::string_view subKey) override { return target_.RegDeleteKey(key, subKey); }
+  long closeKey(RegKey key) override { return target_.closeKey(key); }
+  long deleteKey(RegKey key, std::string_view subKey) override { return target_.deleteKey(key, subKey); }
 
  private:
   Registry& target_;

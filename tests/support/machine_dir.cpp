@@ -48,15 +48,15 @@ MachineDir::~MachineDir() {
 }
 
 void MachineDir::addDrive(char letter) {
-  std::string folder = std::string("drive_") + AnsiLower(letter);
+  std::string folder = std::string("drive_") + ToAnsiLower(letter);
   fs::create_directories(root_ / folder);
-  config_.drives[AnsiUpper(letter)] = root_ / folder;
+  config_.drives[ToAnsiUpper(letter)] = root_ / folder;
 }
 
 fs::path MachineDir::host(std::string_view windowsPath) const {
   char letter = 'C';
   if (windowsPath.size() >= 2 && windowsPath[1] == ':') {
-    letter = AnsiUpper(windowsPath[0]);
+    letter = ToAnsiUpper(windowsPath[0]);
     windowsPath.remove_prefix(2);
   }
   std::string relative = AnsiToUtf8(windowsPath);
