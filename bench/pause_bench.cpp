@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   HostPlatform host(config, windows, journal, {});
   Program program(host.platform());
   // A person clicks only what is shown.
-  program.forms.show(program.removec2);
+  program.forms.show(program.progress);
 
   const double cpu0 = CpuSeconds();
   const auto wall0 = Wall::now();
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
 
   std::vector<double> latencies;
   for (int i = 0; i < cancels; ++i) {
-    program.removec2.clearCancel();
-    windows.clickCancelAt(Wall::now() + std::chrono::milliseconds(100 + 13 * i), program.removec2);
+    program.progress.clearCancel();
+    windows.clickCancelAt(Wall::now() + std::chrono::milliseconds(100 + 13 * i), program.progress);
     Pause(program, 1.1, kFirstPauseFlag);
     latencies.push_back(std::chrono::duration<double, std::milli>(Wall::now() - windows.clickedAt()).count());
   }

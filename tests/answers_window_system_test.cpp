@@ -12,8 +12,8 @@ using testing::RecordingTarget;
 using testing::SmallFormDef;
 
 struct AnswersFixture : ::testing::Test {
-  Form removec1{SmallFormDef("Removec1")};
-  Form removec2{SmallFormDef("RemoveC2")};
+  Form confirmation{SmallFormDef("Removec1")};
+  Form progress{SmallFormDef("RemoveC2")};
   RecordingTarget target;
 
   AnswersWindowSystem make(std::string_view content) {
@@ -37,18 +37,18 @@ std::string ScriptEnd(Call call) {
 
 TEST_F(AnswersFixture, EventWaitsUntilItsWindowIsShownAndStopsAtAnAnswer) {
   auto answers = make("key removec2 32 shift alt\nclick Removec1.command1\nyes\nclose Removec1\n");
-  answers.load(removec2);
-  answers.show(removec1);
+  answers.load(progress);
+  answers.show(confirmation);
   answers.processEvents();
   EXPECT_TRUE(target.seen.empty()) << "the head waits for RemoveC2";
-  answers.show(removec2);
+  answers.show(progress);
   answers.processEvents();
   EXPECT_EQ(target.seen, (std::vector<std::string>{"key RemoveC2 32 shift alt", "click Removec1.Command1"}));
   EXPECT_EQ(answers.messageBox("Go on?", kMbYesNo, "t"), kIdYes);
-  answers.hide(removec1);
+  answers.hide(confirmation);
   answers.processEvents();
   EXPECT_EQ(target.seen.size(), 2u) << "a hidden window takes no events";
-  answers.show(removec1);
+  answers.show(confirmation);
   answers.processEvents();
   EXPECT_EQ(target.seen.back(), "close Removec1");
 }
@@ -92,14 +92,14 @@ TEST_F(AnswersFixture, MessageBoxEndsTheProgramWhenTheEntryDoesNotFit) {
 
 TEST_F(AnswersFixture, WaitForUserDeliversOneEventForAShownWindowOnly) {
   auto answers = make("click Removec1.Command1\nkey Removec1 78\n");
-  answers.show(removec1);
+  answers.show(confirmation);
   answers.waitForUser();
   EXPECT_EQ(target.seen, std::vector<std::string>{"click Removec1.Command1"});
-  answers.hide(removec1);
+  answers.hide(confirmation);
   EXPECT_NE(ScriptEnd([&] { answers.waitForUser(); }).find("run.txt:2:"), std::string::npos);
 
   auto answering = make("\n\nno\n");
-  answering.show(removec1);
+  answering.show(confirmation);
   EXPECT_NE(ScriptEnd([&] { answering.waitForUser(); }).find("run.txt:3:"), std::string::npos);
 
   auto empty = make("");
@@ -108,7 +108,7 @@ TEST_F(AnswersFixture, WaitForUserDeliversOneEventForAShownWindowOnly) {
 
 TEST_F(AnswersFixture, HandlerQuestionTakesTheEntryAfterTheEvent) {
   auto answers = make("key RemoveC2 32\nno\nclick RemoveC2.Command1\n");
-  answers.show(removec2);
+  answers.show(progress);
   int answer = 0;
   target.onEvent = [&] {
     if (target.seen.size() == 1) answer = answers.messageBox("Cancel Uninstall?", 292, "t");
@@ -120,13 +120,13 @@ TEST_F(AnswersFixture, HandlerQuestionTakesTheEntryAfterTheEvent) {
 
 TEST_F(AnswersFixture, UnknownEntriesAndControlsAreReportedWhenReached) {
   auto answers = make("click Removec1.Command9\n");
-  answers.show(removec1);
+  answers.show(confirmation);
   EXPECT_NE(ScriptEnd([&] { answers.processEvents(); }).find("run.txt:1:"), std::string::npos);
 
   for (const char* bad : {"press Removec1", "key Removec1", "key Removec1 89 meta", "click Removec1",
                           "close"}) {
     auto parsed = make(std::string("OK\n") + bad);
-    parsed.show(removec1);
+    parsed.show(confirmation);
     EXPECT_EQ(parsed.messageBox("q", kMbOk, "t"), kIdOk) << "the bad line is not reached yet";
     EXPECT_NE(ScriptEnd([&] { parsed.processEvents(); }).find("run.txt:2:"), std::string::npos) << bad;
   }
@@ -142,9 +142,9 @@ TEST_F(AnswersFixture, LeftoversKeepTheirLinesWithoutComments) {
 
 TEST_F(AnswersFixture, UnloadedWindowIsForgotten) {
   auto answers = make("close Removec1\n");
-  answers.show(removec1);
-  answers.unload(removec1);
-  answers.load(removec1);
+  answers.show(confirmation);
+  answers.unload(confirmation);
+  answers.load(confirmation);
   answers.processEvents();
   EXPECT_TRUE(target.seen.empty()) << "loaded anew, the window is hidden";
   EXPECT_EQ(answers.screenSize().width, 9600);

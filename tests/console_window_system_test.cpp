@@ -11,8 +11,8 @@
 #include "ui/message_prompt.h"
 #include "ui/text_window.h"
 #include "windows/form_manager.h"
-#include "windows/removec2.h"
-#include "windows/removecb.h"
+#include "windows/progress_window.h"
+#include "windows/confirmation_window.h"
 
 namespace removecb {
 namespace {
@@ -27,7 +27,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 TEST(TextWindow, DrawsTitleLabelsAndButtonsWithAccessKeysAndFocus) {
-  Form confirm(Removec1Definition());
+  Form confirm(ConfirmationWindowDefinition());
   std::string drawn = Joined(DrawWindow(confirm));
   EXPECT_NE(drawn.find("+=[ Uninstall Cram-Box ]="), std::string::npos) << drawn;
   EXPECT_NE(drawn.find("Remove Cram-Box from your hard disk?"), std::string::npos) << drawn;
@@ -38,7 +38,7 @@ TEST(TextWindow, DrawsTitleLabelsAndButtonsWithAccessKeysAndFocus) {
 }
 
 TEST(TextWindow, StatusPartsReadAsOneLine) {
-  Form progress(RemoveC2Definition());
+  Form progress(ProgressWindowDefinition());
   struct Case {
     const char* action;
     const char* object;
@@ -173,7 +173,7 @@ TEST_F(PipedConsole, EndOfInputEndsTheProgramWhileItWaits) {
 }
 
 TEST_F(PipedConsole, RepaintAddsOnlyTheChangedLine) {
-  Form progress(RemoveC2Definition());
+  Form progress(ProgressWindowDefinition());
   console->show(progress);
   size_t before = out.str().size();
   progress.control("Label1").text = "Removing: ";

@@ -109,7 +109,7 @@ TEST(FileRemoval, VerifiedFileGoesOnlyWhenItsSizeOrDateMatches) {
     const char* name;
     unsigned attributes;
     FileTime modified;
-    bool byDate;
+    Verification check;
     const char* expected;
     bool removed;
   };
@@ -133,7 +133,7 @@ TEST(FileRemoval, VerifiedFileGoesOnlyWhenItsSizeOrDateMatches) {
     SCOPED_TRACE(row.name);
     ProgramFixture f({.answers = row.removed ? "" : "OK\n"});
     f.machine.writeFile(kFile, kContent, FileSetup{.attributes = row.attributes, .modified = row.modified});
-    EXPECT_TRUE(RemoveVerifiedFile(f.program, row.byDate, kFile, row.expected));
+    EXPECT_TRUE(RemoveVerifiedFile(f.program, row.check, kFile, row.expected));
     EXPECT_EQ(f.machine.exists(kFile), !row.removed);
     EXPECT_FALSE(f.program.err.any());
     // No error is pending: the message begins with the line feed.

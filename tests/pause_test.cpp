@@ -44,10 +44,10 @@ struct Paused {
 
 // A pause on the fixture's program, with its progress window shown so that
 // window events reach it.
-Paused RunPause(ProgramFixture& f, ScriptedClock& clock, double seconds, bool pumpEvents) {
+Paused RunPause(ProgramFixture& f, ScriptedClock& clock, double seconds, EventPumping pumping) {
   clock.journal = &f.journal;
-  f.program.forms.show(f.program.removec2);
-  Pause(f.program, seconds, pumpEvents);
+  f.program.forms.show(f.program.progress);
+  Pause(f.program, seconds, pumping);
   std::vector<Event> pauses = f.seen().ofKind("pause");
   return {pauses.empty() ? "none" : pauses.back().text("ended"), clock.taken()};
 }
@@ -82,7 +82,7 @@ TEST(Pause, EndsOnTimeAtMidnightOrOnceTheClockMoves) {
     SCOPED_TRACE(row.name);
     ScriptedClock clock(row.readings);
     ProgramFixture f({.clock = &clock});
-    Paused p = RunPause(f, clock, row.seconds, true);
+    Paused p = RunPause(f, clock, row.seconds, EventPumping::EveryPass);
     EXPECT_EQ(p.ended, "time");
     EXPECT_EQ(p.readings, row.readingsTaken);
     EXPECT_THAT(f.seen().ofKind("pointer"), ::testing::IsEmpty());  // left as the caller had it
@@ -99,10 +99,10 @@ TEST(Pause, OnlyTheExactStopTagEndsItEarly) {
     SCOPED_TRACE(row.tag);
     ScriptedClock clock({100.0, 100.5, 101.0, 101.5});
     ProgramFixture f({.clock = &clock});
-    f.program.forms.load(f.program.removec2);
-    f.program.removec2.control("Command1").tag = row.tag;
+    f.program.forms.load(f.program.progress);
+    f.program.progress.control("Command1").tag = row.tag;
     f.program.pointer(Pointer::Hourglass);
-    Paused p = RunPause(f, clock, 1.1, false);
+    Paused p = RunPause(f, clock, 1.1, EventPumping::AtStart);
     EXPECT_EQ(p.ended, std::string(row.ended));
     if (p.ended == "cancel") {
       // The first pass: t0 is the only reading, and the pointer is the default.
@@ -119,43 +119,43 @@ TEST(Pause, PassProcessesEventsThenTestsCancelThenReadsTheClock) {
   ScriptedClock clock({100.0, 100.5, 101.0, 101.5});
   ProgramFixture f({.answers = "click RemoveC2.Command1\n", .clock = &clock});
   clock.onReading = [&](size_t n) {
-    if (n == 0) f.program.forms.show(f.program.removec2);
+    if (n == 0) f.program.forms.show(f.program.progress);
   };
-  f.program.forms.load(f.program.removec2);
+  f.program.forms.load(f.program.progress);
   f.program.pointer(Pointer::Hourglass);
   clock.journal = &f.journal;
-  Pause(f.program, 1.1, true);
+  Pause(f.program, 1.1, EventPumping::EveryPass);
   EXPECT_THAT(PassTrace(f.seen()),
               ElementsAre("pointer hourglass", "clock 100", "click RemoveC2.Command1", "pointer default", "pause cancel"));
 }
 
 TEST(Pause, ProcessesEventsAtItsStartEvenWithoutPumping) {
   struct Row {
-    bool pumpEvents;
+    EventPumping pumping;
     bool shownBeforeStart;
     const char* ended;
     bool clickLeft;
   };
   const Row rows[] = {
-      {false, true, "cancel", false},  // delivered at the start, seen in the first pass
-      {false, false, "time", true},    // shown after the start: waits for the next pause
-      {true, false, "cancel", false},
+      {EventPumping::AtStart, true, "cancel", false},  // delivered at the start, seen in the first pass
+      {EventPumping::AtStart, false, "time", true},    // shown after the start: waits for the next pause
+      {EventPumping::EveryPass, false, "cancel", false},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.pumpEvents ? "pumping" : "not pumping") +
+    SCOPED_TRACE(std::string(row.pumping == EventPumping::EveryPass ? "pumping" : "not pumping") +
                  (row.shownBeforeStart ? ", shown before" : ", shown after the start"));
     ScriptedClock clock({100.0, 100.5, 101.0, 101.5});
     ProgramFixture f({.answers = "click RemoveC2.Command1\n", .clock = &clock});
-    f.program.forms.load(f.program.removec2);
+    f.program.forms.load(f.program.progress);
     if (row.shownBeforeStart) {
-      f.program.forms.show(f.program.removec2);
+      f.program.forms.show(f.program.progress);
     } else {
       clock.onReading = [&](size_t n) {
-        if (n == 0) f.program.forms.show(f.program.removec2);
+        if (n == 0) f.program.forms.show(f.program.progress);
       };
     }
     clock.journal = &f.journal;
-    Pause(f.program, 1.1, row.pumpEvents);
+    Pause(f.program, 1.1, row.pumping);
     std::vector<Event> pauses = f.seen().ofKind("pause");
     ASSERT_EQ(pauses.size(), 1u);
     EXPECT_EQ(pauses[0].text("ended"), row.ended);
@@ -167,10 +167,10 @@ TEST(Pause, CreatesTheProgressWindowHiddenAndLeavesNoError) {
   ScriptedClock clock({100.0, 101.5});
   ProgramFixture f({.clock = &clock});
   f.program.err.raise(kPermissionDenied);
-  Pause(f.program, 1.1, true);
+  Pause(f.program, 1.1, EventPumping::EveryPass);
   EXPECT_FALSE(f.program.err.any());
-  EXPECT_TRUE(f.program.removec2.loaded);
-  EXPECT_FALSE(f.program.removec2.visible);
+  EXPECT_TRUE(f.program.progress.loaded);
+  EXPECT_FALSE(f.program.progress.visible);
   EXPECT_THAT(f.seen().windowOps(), ElementsAre("RemoveC2 load"));
 }
 

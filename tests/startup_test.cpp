@@ -139,22 +139,22 @@ namespace {
 
 TEST(StartUpHelpers, VersionTextsBackslashesAndCentring) {
   ProgramFixture f;
-  EXPECT_EQ(GetWinVer(f.program, true), "3.10");
-  EXPECT_EQ(GetWinVer(f.program, false), "6.22");  // DOS mode: the high word
+  EXPECT_EQ(GetWinVer(f.program, VersionSource::VersionResource), "3.10");
+  EXPECT_EQ(GetWinVer(f.program, VersionSource::Dos), "6.22");  // DOS mode: the high word
 
   const std::pair<const char*, const char*> paths[] = {
       {"", "\\"}, {"c:\\cb", "c:\\cb\\"}, {"c:\\cb\\", "c:\\cb\\"}, {"c:\\cb\\\\", "c:\\cb\\\\"}};
   for (const auto& [in, out] : paths) EXPECT_EQ(AddBackslash(in), out) << in;
 
   // 640 x 480 pixels at 15 twips: the notice sits at 0.425 of the height.
-  CenterForm(f.program, f.program.copyRight);
-  EXPECT_EQ(f.program.copyRight.left, 9600 / 2 - 5625 / 2);
-  EXPECT_EQ(f.program.copyRight.top, 7200 * 85 / 200 - 2400 / 2);
+  CenterForm(f.program, f.program.notice);
+  EXPECT_EQ(f.program.notice.left, 9600 / 2 - 5625 / 2);
+  EXPECT_EQ(f.program.notice.top, 7200 * 85 / 200 - 2400 / 2);
 }
 
 TEST(NoticeWindow, CreationFillsItsTextsAndShowsTheWarning) {
   ProgramFixture f;
-  CopyRight& notice = f.program.copyRight;
+  NoticeWindow& notice = f.program.notice;
   f.program.forms.load(notice);
   EXPECT_EQ(notice.control("Label4").text, "  Uninstall Cram-Box Version 2.2");
   const std::string warning = notice.control("Label5").text;

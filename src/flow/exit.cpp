@@ -33,11 +33,11 @@ void ConfirmExit(Program& program) {
   int answer = program.message("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?",
                                kMbYesNo | kMbIconQuestion);
   if (answer == kIdYes) ExitUninstall(program, Outcome::Cancelled);
-  program.removec2.clearCancel();
+  program.progress.clearCancel();
 }
 
 void CheckCancel(Program& program) {
-  if (program.removec2.cancelRequested()) ConfirmExit(program);
+  if (program.progress.cancelRequested()) ConfirmExit(program);
 }
 
 Recovery HandleRunError(Program& program) {
@@ -64,7 +64,7 @@ void ExitUninstall(Program& program, Outcome outcome) {
   program.pointer(Pointer::Default);
   Pause(program, kExitPauseSeconds, kSecondPauseFlag);
   program.outcome = outcome;
-  program.forms.unload(program.removec1);
+  program.forms.unload(program.confirmation);
   // The unload handler has ended the program; a confirmation window that
   // was no longer loaded ends it here.
   EndProgram(program, outcome);
@@ -76,8 +76,8 @@ void FinalCleanup(Program& program) {
 }
 
 void UnloadHandler(Program& program) {
-  program.forms.unload(program.copyRight);
-  program.forms.unload(program.removec2);
+  program.forms.unload(program.notice);
+  program.forms.unload(program.progress);
   program.pointer(Pointer::Default);
   EndProgram(program, program.outcome);
 }

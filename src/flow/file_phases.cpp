@@ -25,7 +25,7 @@ void Preamble(Program& program, std::string_view action, std::string_view object
   CheckCancel(program);
   program.err.clear();
   program.pointer(Pointer::Hourglass);
-  program.removec2.SetStatus(action, object);
+  program.progress.SetStatus(action, object);
   Pause(program, kStepSeconds, kFirstPauseFlag);
 }
 
@@ -44,7 +44,7 @@ bool DescriptorPresent(Program& program) {
 // ran through every index.
 int RemoveDescriptorFiles(Program& program, int largest) {
   const ProgramState& s = program.state;
-  program.removec2.SetStatus("Removing: ", "Cram-Box Files");
+  program.progress.SetStatus("Removing: ", "Cram-Box Files");
   Pause(program, kStepSeconds, kFirstPauseFlag);
   int index = 0;
   for (; index <= largest; ++index) {
@@ -58,8 +58,8 @@ int RemoveDescriptorFiles(Program& program, int largest) {
     if (!Recovered(program, [&] { return SplitEntry(entry, path, expectation); })) continue;
     const std::string upper = ToAnsiUpper(path);
     if (upper == s.DestDir + "REMOVECB.EXE" || upper == s.DestDir + "CRAM-BOX.PIF") continue;
-    const bool byDate = expectation.find('/') != std::string::npos;
-    CheckedRemoval(program, [&] { return RemoveVerifiedFile(program, byDate, path, expectation); });
+    const Verification check = expectation.find('/') != std::string::npos ? kCompareDate : kCompareSize;
+    CheckedRemoval(program, [&] { return RemoveVerifiedFile(program, check, path, expectation); });
   }
   return index;
 }

@@ -27,7 +27,7 @@ void BeginStep(Program& program) {
 // Only deleteKey's outcome is reported; the other calls pass over.
 void RemoveAssociation(Program& program) {
   Registry& reg = program.os.registry;
-  program.removec2.SetStatus("Removing:", "Cram-Box from Register");
+  program.progress.SetStatus("Removing:", "Cram-Box from Register");
   Pause(program, kStepSeconds, kFirstPauseFlag);
   RegKey handle = 0;
   reg.openKey(kClassesRoot, ".zip", handle);
@@ -49,9 +49,9 @@ void RemoveAssociation(Program& program) {
 
 void RemoveProgramGroup(Program& program) {
   BeginStep(program);
-  program.removec2.SetStatus("Removing: ", "Cram-Box Program Group");
+  program.progress.SetStatus("Removing: ", "Cram-Box Program Group");
   Pause(program, kStepSeconds, kSecondPauseFlag);
-  DeleteProgmanGroup(program, program.removec1.name(), "Cram-Box 2.2");
+  DeleteProgmanGroup(program, program.confirmation.name(), "Cram-Box 2.2");
   if (program.err.any()) {
     program.pointer(Pointer::Default);
     program.message("Failed to remove Cram-Box Program Group");
@@ -63,7 +63,7 @@ void RemoveLeftovers(Program& program) {
   const ProgramState& s = program.state;
   BeginStep(program);
   const std::string groupFile = std::string("CRAM-BOX") + (s.WinVersion >= "3.95" ? ".LNK" : ".GRP");
-  program.removec2.SetStatus("Removing: ", "Cram-Box initial files.");
+  program.progress.SetStatus("Removing: ", "Cram-Box initial files.");
   Pause(program, kStepSeconds, kSecondPauseFlag);
   for (const std::string& path : {s.WinDir + groupFile, s.WinDir + "CRAM-BOX.INI", s.InfDir + "REMOVECB.INF",
                                   s.DestDir + "CRAM-BOX.GID"})
@@ -78,7 +78,7 @@ void RemoveLeftovers(Program& program) {
 bool RemoveDirectories(Program& program) {
   const ProgramState& s = program.state;
   BeginStep(program);
-  program.removec2.SetStatus("Removing: ", "Cram-Box directory");
+  program.progress.SetStatus("Removing: ", "Cram-Box directory");
   Pause(program, kStepSeconds, kFirstPauseFlag);
   auto failed = [&](const std::string& dir) {
     return !RemoveInstallDir(program, dir) && program.err.any() && !program.err.is(kPathNotFound);
@@ -97,7 +97,7 @@ void FinishRun(Program& program) {
   RemoveLeftovers(program);
   if (RemoveDirectories(program)) {
     program.pointer(Pointer::Hourglass);
-    program.forms.hide(program.removec2);
+    program.forms.hide(program.progress);
     Pause(program, kEndSeconds, kSecondPauseFlag);
     program.pointer(Pointer::Default);
     program.message("Cram-Box uninstalled.", kMbOk, kAppTitle);
@@ -111,7 +111,7 @@ void FinishRun(Program& program) {
   }
   program.pointer(Pointer::Default);
   program.os.windows.processEvents();
-  program.forms.unload(program.removec1);
+  program.forms.unload(program.confirmation);
   EndProgram(program, program.outcome);
 }
 

@@ -113,11 +113,11 @@ void ConfirmRemoval(Program& program) {
 void SwitchToProgressWindow(Program& program) {
   program.err.clear();
   program.pointer(Pointer::Hourglass);
-  program.forms.hide(program.removec1);
-  program.forms.load(program.removec2);
-  CenterForm(program, program.removec2);
-  program.forms.show(program.removec2);
-  program.forms.repaint(program.removec2);
+  program.forms.hide(program.confirmation);
+  program.forms.load(program.progress);
+  CenterForm(program, program.progress);
+  program.forms.show(program.progress);
+  program.forms.repaint(program.progress);
 }
 
 void RemovePkzipPrograms(Program& program) {
@@ -125,7 +125,7 @@ void RemovePkzipPrograms(Program& program) {
   CheckCancel(program);
   program.err.clear();
   program.pointer(Pointer::Hourglass);
-  program.removec2.SetStatus("Removing: ", "Pkware Files");
+  program.progress.SetStatus("Removing: ", "Pkware Files");
   Pause(program, kStepSeconds, kFirstPauseFlag);
   for (const PkzipProgram& file : kPkzipPrograms) {
     const std::string path = program.state.DestDir + file.name;

@@ -7,13 +7,13 @@
 namespace removecb {
 
 Program::Program(const Platform& platform)
-    : os(platform), forms(os.windows), removec1(forms), removec2(forms, os.journal) {
-  removec1.setActions({
+    : os(platform), forms(os.windows), confirmation(forms), progress(forms, os.journal) {
+  confirmation.setActions({
       .startUp = [this] { StartUp(*this); },
       .yes = [this] { YesAction(*this); },
       .unloaded = [this] { UnloadHandler(*this); },
   });
-  removec2.setEndProgram([this] { EndProgram(*this, Outcome::Cancelled); });
+  progress.setEndProgram([this] { EndProgram(*this, Outcome::Cancelled); });
 }
 
 void EndProgram(Program& program, Outcome outcome) {
@@ -24,7 +24,7 @@ void EndProgram(Program& program, Outcome outcome) {
 
 ProgramEnd RunProgram(Program& program) {
   try {
-    program.forms.load(program.removec1);
+    program.forms.load(program.confirmation);
     for (;;) program.os.windows.waitForUser();
   } catch (const ProgramEnd& end) {
     // The host may end the program too (a response file that does not fit):

@@ -7,10 +7,11 @@
 #include "platform/outcome.h"
 #include "platform/pending_error.h"
 #include "platform/platform.h"
-#include "windows/copyrigh.h"
+#include "support/pause.h"
+#include "windows/notice_window.h"
 #include "windows/form_manager.h"
-#include "windows/removec2.h"
-#include "windows/removecb.h"
+#include "windows/progress_window.h"
+#include "windows/confirmation_window.h"
 
 namespace removecb {
 
@@ -36,10 +37,9 @@ struct RunState {
   bool WinIniEditing = false;
 };
 
-// Whether a pause processes pending window events on every pass, or only at
-// its start.
-inline constexpr bool kFirstPauseFlag = true;
-inline constexpr bool kSecondPauseFlag = true;
+// The program's two pause flags: both process pending events on every pass.
+inline constexpr EventPumping kFirstPauseFlag = EventPumping::EveryPass;
+inline constexpr EventPumping kSecondPauseFlag = EventPumping::EveryPass;
 
 class Program {
  public:
@@ -56,9 +56,9 @@ class Program {
   Outcome outcome = Outcome::Declined;
 
   FormManager forms;
-  Removec1 removec1;
-  RemoveC2 removec2;
-  CopyRight copyRight;
+  ConfirmationWindow confirmation;
+  ProgressWindow progress;
+  NoticeWindow notice;
 
   void pointer(Pointer p) { os.windows.setPointer(p); }
   int message(std::string_view text, int style = kMbOk, std::string_view title = kAppTitle) {

@@ -61,11 +61,11 @@ void CenterForm(Program& program, Form& form) {
   form.left = static_cast<int>(std::nearbyint(screen.width / 2.0 - form.def().clientWidth / 2.0));
 }
 
-std::string GetWinVer(Program& program, bool versionResource) {
+std::string GetWinVer(Program& program, VersionSource source) {
   program.pointer(Pointer::Hourglass);
   program.err.clear();
   std::string result;
-  if (versionResource) {
+  if (source == VersionSource::VersionResource) {
     std::string buffer(256, ' ');
     program.err.keep(program.os.version.fileVersionInfo("user.exe", 0, 256, buffer));
     size_t found = buffer.find("FileVersion");
@@ -92,15 +92,15 @@ void StartUp(Program& program) {
   program.pointer(Pointer::Hourglass);
   os.windows.processEvents();
 
-  program.forms.load(program.copyRight);
-  CenterForm(program, program.copyRight);
-  program.forms.show(program.copyRight);
-  program.forms.repaint(program.copyRight);
+  program.forms.load(program.notice);
+  CenterForm(program, program.notice);
+  program.forms.show(program.notice);
+  program.forms.repaint(program.notice);
   WaitWithoutEvents(os.clock, kNoticeSeconds);
-  program.forms.hide(program.copyRight);
-  program.forms.unload(program.copyRight);
+  program.forms.hide(program.notice);
+  program.forms.unload(program.notice);
 
-  CenterForm(program, program.removec1);
+  CenterForm(program, program.confirmation);
 
   std::string buffer(255, '\0');
   unsigned n = os.kernel.windowsDirectory(buffer, 255);
@@ -109,7 +109,7 @@ void StartUp(Program& program) {
   if (ReadWinIniValue(program, kWinIniSection, "Version") != kProductVersion)
     Refuse(program, "Unable to uninstall Cram-Box.");
 
-  s.WinVersion = GetWinVer(program, true);
+  s.WinVersion = GetWinVer(program, VersionSource::VersionResource);
   s.InfDir = VersionAbove(s.WinVersion, "3.95") ? s.WinDir + "INF\\" : s.WinDir;
 
   std::string c = ReadWinIniValue(program, kWinIniSection, "CBPath");
@@ -127,7 +127,7 @@ void StartUp(Program& program) {
   if (found.empty()) Refuse(program, "Unable to uninstall Cram-Box.");
 
   program.pointer(Pointer::Default);
-  program.forms.show(program.removec1);
+  program.forms.show(program.confirmation);
 }
 
 }  // namespace removecb

@@ -12,8 +12,12 @@ class Form;
 // The confirmation window's creation handler: shows it, or ends the program.
 void StartUp(Program& program);
 
-// The Windows version (true) or the DOS version (false) as "3.10".
-std::string GetWinVer(Program& program, bool versionResource);
+// Where GetWinVer takes a version from: the version data of user.exe (the
+// Windows version), or the DOS part of the kernel's version word.
+enum class VersionSource { VersionResource, Dos };
+
+// The version as "3.10".
+std::string GetWinVer(Program& program, VersionSource source);
 void CenterForm(Program& program, Form& form);
 std::string AddBackslash(std::string_view path);
 

@@ -50,7 +50,7 @@ void FindBackupName(Program& program) {
 void MakeBackup(Program& program) {
   RunState& run = program.run;
   const std::string& winDir = program.state.WinDir;
-  program.removec2.SetStatus("Backing up ", winDir + "Win.ini");
+  program.progress.SetStatus("Backing up ", winDir + "Win.ini");
   StepPause(program);
   FindBackupName(program);
   if (program.err.any()) BackupFailed(program);
@@ -60,7 +60,7 @@ void MakeBackup(Program& program) {
   CheckCancel(program);
   program.err.clear();
   program.pointer(Pointer::Hourglass);
-  program.removec2.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
+  program.progress.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
   StepPause(program);
   run.BackupInProgress = true;
   Recovered(program, [&] { return program.os.files.copy(winDir + "win.ini", run.BackupName); });
@@ -77,7 +77,7 @@ std::string DescriptorOr(Program& program, const char* key, std::string fallback
 void RemoveProductTexts(Program& program) {
   const ProgramState& s = program.state;
   const std::string winIni = s.WinDir + "win.ini";
-  program.removec2.SetStatus("Removing: ", "Cram-Box from win.ini");
+  program.progress.SetStatus("Removing: ", "Cram-Box from win.ini");
   StepPause(program);
   program.err.clear();
   program.pointer(Pointer::Hourglass);

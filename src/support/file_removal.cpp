@@ -19,7 +19,7 @@ bool Protected(const Program& program, std::string_view path) {
 }
 
 void ShowFile(Program& program, std::string_view path) {
-  program.removec2.SetStatus("Removing: ", "File: " + std::string(path));
+  program.progress.SetStatus("Removing: ", "File: " + std::string(path));
 }
 
 // Tells the user about a file that stays, after the pending error's text.
@@ -47,9 +47,9 @@ void InUseTest(Program& program, std::string_view path) {
   if (!e) program.err.keep(program.os.files.close(handle));
 }
 
-bool SameIdentity(Program& program, bool byDate, std::string_view path, std::string_view expected) {
+bool SameIdentity(Program& program, Verification check, std::string_view path, std::string_view expected) {
   FileSystem& files = program.os.files;
-  if (byDate) {
+  if (check == Verification::ByDate) {
     FileTime time;
     Err e = files.modified(path, time);
     program.err.keep(e);
@@ -73,7 +73,7 @@ bool Finish(Program& program, bool result) {
 
 }  // namespace
 
-bool RemoveVerifiedFile(Program& program, bool byDate, std::string_view path, std::string_view expected) {
+bool RemoveVerifiedFile(Program& program, Verification check, std::string_view path, std::string_view expected) {
   program.pointer(Pointer::Hourglass);
   if (Protected(program, path)) return Finish(program, true);
   ShowFile(program, path);
@@ -100,7 +100,7 @@ bool RemoveVerifiedFile(Program& program, bool byDate, std::string_view path, st
     }
   }
 
-  if (checkIdentity && !SameIdentity(program, byDate, path, expected)) {
+  if (checkIdentity && !SameIdentity(program, check, path, expected)) {
     TellKept(program, path, " file not removed.");
     return Finish(program, true);
   }

@@ -8,12 +8,14 @@ namespace removecb {
 
 class Program;
 
-inline constexpr bool kCompareSize = false;
-inline constexpr bool kCompareDate = true;
+// What tells that a file is still as the product installed it.
+enum class Verification { BySize, ByDate };
+inline constexpr Verification kCompareSize = Verification::BySize;
+inline constexpr Verification kCompareDate = Verification::ByDate;
 
 // True whenever the caller may go on; false only when the existence test
 // failed (its error left pending).
-bool RemoveVerifiedFile(Program& program, bool byDate, std::string_view path,
+bool RemoveVerifiedFile(Program& program, Verification check, std::string_view path,
                         std::string_view expected);
 // False when the file cannot be opened, or the existence test failed.
 bool RemovePlainFile(Program& program, std::string_view path);

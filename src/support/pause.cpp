@@ -5,7 +5,7 @@
 
 namespace removecb {
 
-void Pause(Program& program, double seconds, bool pumpEvents) {
+void Pause(Program& program, double seconds, EventPumping pumping) {
   WindowSystem& windows = program.os.windows;
   Clock& clock = program.os.clock;
   program.err.clear();
@@ -13,8 +13,8 @@ void Pause(Program& program, double seconds, bool pumpEvents) {
   double t0 = clock.secondsSinceMidnight();
   bool cancelled = false;
   for (;;) {
-    if (pumpEvents) windows.processEvents();
-    if (program.removec2.cancelRequested()) {
+    if (pumping == EventPumping::EveryPass) windows.processEvents();
+    if (program.progress.cancelRequested()) {
       program.pointer(Pointer::Default);
       cancelled = true;
       break;
@@ -25,7 +25,7 @@ void Pause(Program& program, double seconds, bool pumpEvents) {
   }
   program.os.journal.record(Event{"pause", {}}
                                 .add("seconds", seconds)
-                                .add("pump", pumpEvents)
+                                .add("pump", pumping == EventPumping::EveryPass)
                                 .add("ended", std::string(cancelled ? "cancel" : "time")));
 }
 

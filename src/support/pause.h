@@ -5,9 +5,12 @@ namespace removecb {
 
 class Program;
 
+// Whether a pause processes pending window events on every pass, or only at
+// its start.
+enum class EventPumping { AtStart, EveryPass };
+
 // Waits the given seconds; ends early when the Cancel flag is set, or at
-// midnight. Processes pending events at its start, and on every pass when
-// pumpEvents is true. Leaves no error pending.
-void Pause(Program& program, double seconds, bool pumpEvents);
+// midnight. Leaves no error pending.
+void Pause(Program& program, double seconds, EventPumping pumping);
 
 }  // namespace removecb

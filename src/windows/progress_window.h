@@ -12,9 +12,9 @@ namespace removecb {
 
 class FormManager;
 
-class RemoveC2 final : public Form {
+class ProgressWindow final : public Form {
  public:
-  RemoveC2(FormManager& forms, Journal& journal);
+  ProgressWindow(FormManager& forms, Journal& journal);
   // What the Space question's Yes does: end the program at once.
   void setEndProgram(std::function<void()> end) { endProgram_ = std::move(end); }
 
@@ -37,6 +37,6 @@ class RemoveC2 final : public Form {
   std::function<void()> endProgram_;
 };
 
-FormDef RemoveC2Definition();
+FormDef ProgressWindowDefinition();
 
 }  // namespace removecb

@@ -1,4 +1,4 @@
-#include "windows/removecb.h"
+#include "windows/confirmation_window.h"
 
 #include "windows/form_manager.h"
 
@@ -9,7 +9,7 @@ constexpr int kVkY = 89;
 constexpr int kVkN = 78;
 }  // namespace
 
-FormDef Removec1Definition() {
+FormDef ConfirmationWindowDefinition() {
   FormDef def{.name = "Removec1", .title = kAppTitle, .frame = FrameStyle::Sizable,
               .clientWidth = 3960, .clientHeight = 1635};
   def.icon = true;
@@ -32,27 +32,27 @@ FormDef Removec1Definition() {
   return def;
 }
 
-Removec1::Removec1(FormManager& forms) : Form(Removec1Definition()), forms_(forms) {}
+ConfirmationWindow::ConfirmationWindow(FormManager& forms) : Form(ConfirmationWindowDefinition()), forms_(forms) {}
 
-void Removec1::created() {
+void ConfirmationWindow::created() {
   if (actions_.startUp) actions_.startUp();
 }
 
-bool Removec1::keyDown(const KeyEvent& key) {
+bool ConfirmationWindow::keyDown(const KeyEvent& key) {
   if (key.code == kVkY && actions_.yes) actions_.yes();
   if (key.code == kVkN) no();
   return false;
 }
 
-void Removec1::click(std::string_view control) {
+void ConfirmationWindow::click(std::string_view control) {
   if (control == "Command1" && actions_.yes) actions_.yes();
   if (control == "Command2") no();
 }
 
-void Removec1::unloaded() {
+void ConfirmationWindow::unloaded() {
   if (actions_.unloaded) actions_.unloaded();
 }
 
-void Removec1::no() { forms_.unload(*this); }
+void ConfirmationWindow::no() { forms_.unload(*this); }
 
 }  // namespace removecb

@@ -7,12 +7,12 @@ namespace removecb {
 
 inline constexpr const char* kProductVersion = "2.2";
 
-class CopyRight final : public Form {
+class NoticeWindow final : public Form {
  public:
-  CopyRight();
+  NoticeWindow();
   void created() override;
 };
 
-FormDef CopyRightDefinition();
+FormDef NoticeWindowDefinition();
 
 }  // namespace removecb

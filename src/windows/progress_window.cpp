@@ -1,7 +1,7 @@
-#include "windows/removec2.h"
+#include "windows/progress_window.h"
 
 #include "windows/form_manager.h"
-#include "windows/removecb.h"
+#include "windows/confirmation_window.h"
 
 namespace removecb {
 
@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kCancelSet = "stop";
 }
 
-FormDef RemoveC2Definition() {
+FormDef ProgressWindowDefinition() {
   FormDef def{.name = "RemoveC2", .title = "Uninstalling Cram-Box", .frame = FrameStyle::FixedDialog,
               .clientWidth = 5745, .clientHeight = 1050};
   def.keyPreview = true;
@@ -28,10 +28,10 @@ FormDef RemoveC2Definition() {
   return def;
 }
 
-RemoveC2::RemoveC2(FormManager& forms, Journal& journal)
-    : Form(RemoveC2Definition()), forms_(forms), journal_(journal) {}
+ProgressWindow::ProgressWindow(FormManager& forms, Journal& journal)
+    : Form(ProgressWindowDefinition()), forms_(forms), journal_(journal) {}
 
-void RemoveC2::SetStatus(std::string_view action, std::string_view object) {
+void ProgressWindow::SetStatus(std::string_view action, std::string_view object) {
   forms_.load(*this);
   forms_.setText(*this, "Label1", action);
   forms_.repaint(*this, "Label1");
@@ -40,20 +40,20 @@ void RemoveC2::SetStatus(std::string_view action, std::string_view object) {
   journal_.record(Event{"status", {}}.add("action", std::string(action)).add("object", std::string(object)));
 }
 
-std::string& RemoveC2::flag() {
+std::string& ProgressWindow::flag() {
   forms_.load(*this);
   return control("Command1").tag;
 }
 
-bool RemoveC2::cancelRequested() { return flag() == kCancelSet; }
+bool ProgressWindow::cancelRequested() { return flag() == kCancelSet; }
 
-void RemoveC2::clearCancel() { flag().clear(); }
+void ProgressWindow::clearCancel() { flag().clear(); }
 
-void RemoveC2::click(std::string_view control) {
+void ProgressWindow::click(std::string_view control) {
   if (control == "Command1") flag() = kCancelSet;
 }
 
-bool RemoveC2::keyDown(const KeyEvent& key) {
+bool ProgressWindow::keyDown(const KeyEvent& key) {
   WindowSystem& windows = forms_.windows();
   if (key.code != kVkSpace) {
     windows.beep();

@@ -1,4 +1,4 @@
-#include "windows/copyrigh.h"
+#include "windows/notice_window.h"
 
 #include <string>
 
@@ -25,7 +25,7 @@ ControlDef NoticeLabel(const char* name, int left, int top, int width, int heigh
 
 }  // namespace
 
-FormDef CopyRightDefinition() {
+FormDef NoticeWindowDefinition() {
   FormDef def{.name = "CopyRight", .title = "", .frame = FrameStyle::None,
               .clientWidth = 5625, .clientHeight = 2400};
   def.hourglassPointer = true;
@@ -49,9 +49,9 @@ FormDef CopyRightDefinition() {
   return def;
 }
 
-CopyRight::CopyRight() : Form(CopyRightDefinition()) {}
+NoticeWindow::NoticeWindow() : Form(NoticeWindowDefinition()) {}
 
-void CopyRight::created() {
+void NoticeWindow::created() {
   control("Label4").text = std::string("  Uninstall Cram-Box Version ") + kProductVersion;
   control("Label5").text =
       "Warning: this program is protected by copyright law\n"

@@ -11,7 +11,7 @@ class FormManager;
 
 inline constexpr const char* kAppTitle = "Uninstall Cram-Box";
 
-class Removec1 final : public Form {
+class ConfirmationWindow final : public Form {
  public:
   struct Actions {
     std::function<void()> startUp;   // the creation handler
@@ -19,7 +19,7 @@ class Removec1 final : public Form {
     std::function<void()> unloaded;  // ends the program
   };
 
-  explicit Removec1(FormManager& forms);
+  explicit ConfirmationWindow(FormManager& forms);
   void setActions(Actions actions) { actions_ = std::move(actions); }
 
   void created() override;
@@ -34,6 +34,6 @@ class Removec1 final : public Form {
   Actions actions_;
 };
 
-FormDef Removec1Definition();
+FormDef ConfirmationWindowDefinition();
 
 }  // namespace removecb
