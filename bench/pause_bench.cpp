@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   ClickingWindows windows;
   NullJournal journal;
   HostPlatform host(config, windows, journal, {});
-  Program program(host.platform());
+  UninstallProgram program(host.platform());
   // A person clicks only what is shown.
   program.forms.show(program.progress);
 

@@ -47,7 +47,7 @@ struct ProgramOn {
   RecordingJournal journal;
   AnswersWindowSystem windows;
   HostPlatform host;
-  Program program;
+  UninstallProgram program;
 };
 
 // An old date, so that a rewrite shows in the modification time.

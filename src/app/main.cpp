@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
   ProgramEnd end{Outcome::Failed, {}};
   try {
-    Program program(host.platform());
+    UninstallProgram program(host.platform());
     end = RunProgram(program);
   } catch (const std::exception& fault) {
     // A fault of the program itself still ends with a status and the

@@ -6,8 +6,7 @@
 
 namespace removecb {
 
-Program::Program(const Platform& platform)
-    : os(platform), forms(os.windows), confirmation(forms), progress(forms, os.journal) {
+UninstallProgram::UninstallProgram(const Platform& platform) : Program(platform) {
   confirmation.setActions({
       .startUp = [this] { StartUp(*this); },
       .yes = [this] { YesAction(*this); },

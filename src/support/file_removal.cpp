@@ -4,7 +4,7 @@
 
 #include "common/ansi.h"
 #include "common/date_text.h"
-#include "flow/program.h"
+#include "program/program.h"
 #include "support/pause.h"
 
 namespace removecb {

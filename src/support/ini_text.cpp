@@ -1,7 +1,7 @@
 #include "support/ini_text.h"
 
 #include "common/ansi.h"
-#include "flow/program.h"
+#include "program/program.h"
 
 namespace removecb {
 

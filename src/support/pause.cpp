@@ -1,6 +1,6 @@
 #include "support/pause.h"
 
-#include "flow/program.h"
+#include "program/program.h"
 #include "support/rest.h"
 
 namespace removecb {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/program.h"
+#include "program/program.h"
 #include "support/rest.h"
 
 namespace removecb {

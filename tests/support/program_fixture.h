@@ -33,7 +33,7 @@ class ProgramFixture {
   RecordingJournal journal;
   AnswersWindowSystem windows;
   HostPlatform host;
-  Program program;
+  UninstallProgram program;
 
   // What was recorded so far, with the views of a run.
   RunResult seen() const;

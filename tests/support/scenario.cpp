@@ -115,7 +115,7 @@ RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults,
   HostPlatform host(config, windows, journal, {.instantClock = instantClock, .faults = std::move(faults)});
   RunResult result;
   {
-    Program program(host.platform());
+    UninstallProgram program(host.platform());
     result.end = RunProgram(program);
   }
   result.events = std::move(journal.events);
