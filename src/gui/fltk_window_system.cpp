@@ -3,8 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
-#include <stdexcept>
-
 #include "gui/form_window.h"
 #include "gui/message_box_dialog.h"
 #include "gui/window_fonts.h"
@@ -30,7 +28,7 @@ FormWindow* FltkWindowSystem::windowOf(Form& form) {
 void FltkWindowSystem::load(Form& form) {
   if (windowOf(form) != nullptr) return;
   auto window = std::make_unique<FormWindow>(form, metrics_,
-                                             [this](WindowEvent event) { queue_.push_back(std::move(event)); });
+                                             [this](WindowEvent event) { queue_.push(std::move(event)); });
   window->pointer(hourglass_);
   windows_[&form] = std::move(window);
 }
@@ -57,7 +55,7 @@ void FltkWindowSystem::hide(Form& form) {
 }
 
 void FltkWindowSystem::unload(Form& form) {
-  std::erase_if(queue_, [&](const WindowEvent& event) { return event.form == &form; });
+  queue_.drop(form);
   if (windows_.erase(&form) > 0) Fl::flush();
 }
 
@@ -89,26 +87,12 @@ void FltkWindowSystem::setPointer(Pointer pointer) {
 
 void FltkWindowSystem::processEvents() {
   Fl::check();
-  deliverQueued();
+  queue_.deliver(target_);
 }
 
 void FltkWindowSystem::waitForUser() {
   while (queue_.empty()) Fl::wait();
-  deliverQueued();
-}
-
-void FltkWindowSystem::deliverQueued() {
-  if (target_ == nullptr) throw std::logic_error("window events without a target");
-  // One at a time: a handler may process events itself, deep inside.
-  while (!queue_.empty()) {
-    WindowEvent event = std::move(queue_.front());
-    queue_.pop_front();
-    switch (event.kind) {
-      case WindowEvent::Kind::Click: target_->click(*event.form, event.control); break;
-      case WindowEvent::Kind::Key: target_->key(*event.form, event.key); break;
-      case WindowEvent::Kind::Close: target_->close(*event.form); break;
-    }
-  }
+  queue_.deliver(target_);
 }
 
 ScreenSize FltkWindowSystem::screenSize() {

@@ -3,7 +3,6 @@
 // hands it to the event target from the program's own frames.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <memory>
 
@@ -39,12 +38,11 @@ class FltkWindowSystem final : public WindowSystem {
 
  private:
   FormWindow* windowOf(Form& form);
-  void deliverQueued();
 
   ScreenMetrics metrics_;
   EventTarget* target_ = nullptr;
   std::map<Form*, std::unique_ptr<FormWindow>> windows_;
-  std::deque<WindowEvent> queue_;
+  WindowEventQueue queue_;
   bool hourglass_ = false;
 };
 
