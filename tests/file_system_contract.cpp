@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <tuple>
 #include <utility>
 
 namespace removecb::test {
@@ -16,6 +17,11 @@ FileTime LocalNow() {
   const std::tm* local = std::localtime(&now);
   return FileTime{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
                   local->tm_hour,        local->tm_min,     local->tm_sec};
+}
+
+bool InOrder(const FileTime& a, const FileTime& b) {
+  return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second) <=
+         std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second);
 }
 
 // What every operation answers for one path, each named for the messages.
@@ -176,7 +182,7 @@ TEST_P(FileSystemContract, ListingHoldsEveryAdmittedEntryInTheOrderFindTakes) {
 TEST_P(FileSystemContract, RemovedFileIsGoneForEveryRead) {
   start({{"C:\\D\\A.TXT", "a"}, {"C:\\D\\b.txt", "bb"}, {"C:\\D\\RO.TXT", "ro", kAttrReadOnly}, {"C:\\D\\SUB\\"}});
   ASSERT_EQ(files().remove("c:/d/a.txt"), kNoError);
-  EXPECT_EQ(machine().content("C:\\D\\A.TXT"), std::nullopt);
+  EXPECT_EQ(machine().attributes("C:\\D\\A.TXT"), std::nullopt);
   std::string text;
   unsigned attributes = 0;
   std::uint64_t bytes = 0;
@@ -220,13 +226,14 @@ TEST_P(FileSystemContract, WrittenAndCopiedFilesReadBackWithTheirAttributesAndTi
     EXPECT_EQ(readBack(path), content) << path;
     EXPECT_EQ(machine().content(path), content) << path;
   }
+  EXPECT_EQ(readBack("c:\\d\\new.txt"), "new");
   EXPECT_EQ(attributesOf("C:\\D\\COPY.TXT"), kAttrNormal) << "a new copy is writable";
   std::uint64_t bytes = 0;
   EXPECT_EQ(files().length("C:\\D\\A.TXT", bytes), kNoError);
   EXPECT_EQ(bytes, 9u);
   FileTime time;
   EXPECT_EQ(files().modified("C:\\D\\NEW.TXT", time), kNoError);
-  EXPECT_TRUE(time == before || time == after);
+  EXPECT_TRUE(InOrder(before, time) && InOrder(time, after));
   EXPECT_EQ(listed("C:\\D\\", kMaskEverything),
             inListingOrder({".", "A.TXT", "COPY.TXT", "NEW.TXT", "RO.TXT", "SUB", "b.txt"}));
 
@@ -344,7 +351,7 @@ TEST_P(FileSystemContract, MissingAndMisplacedEntriesGiveTheirErrors) {
   EXPECT_EQ(files().writeAll("C:\\NODIR\\F.TXT", "x"), kPathNotFound);
   EXPECT_EQ(files().writeAll("C:\\DIR\\SUB", "x"), kPathFileAccessError);
   EXPECT_EQ(files().copy("C:\\NONE.TXT", "C:\\B.TXT"), kFileNotFound);
-  EXPECT_EQ(machine().content("C:\\B.TXT"), std::nullopt);
+  EXPECT_EQ(machine().attributes("C:\\B.TXT"), std::nullopt);
 
   EXPECT_EQ(files().removeDirectory("C:\\NODIR"), kPathNotFound);
   EXPECT_EQ(files().removeDirectory("C:\\DIR\\F.TXT"), kPathNotFound);
@@ -402,7 +409,7 @@ TEST_P(FileSystemContract, FileInUseIsRefusedUntilItIsLetGo) {
     EXPECT_EQ(files().copy(path, "C:\\COPY.TXT"), kPermissionDenied);
     held.reset();
     EXPECT_EQ(machine().content(path), "old");
-    EXPECT_EQ(machine().content("C:\\COPY.TXT"), std::nullopt);
+    EXPECT_EQ(machine().attributes("C:\\COPY.TXT"), std::nullopt);
     ASSERT_EQ(files().openForReading(path, handle), kNoError);
     EXPECT_EQ(files().close(handle), kNoError);
     EXPECT_EQ(files().remove(path), kNoError);

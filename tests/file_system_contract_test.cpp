@@ -65,7 +65,7 @@ class HostMachine : public FileSystemUnderTest {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.host(directory))) {
       const std::string name = entry.path().filename();
-      names.push_back(Utf8ToAnsi(name).value_or(name));
+      names.push_back(Utf8ToAnsi(name).value_or("(not UTF-8) " + name));
     }
     return inListingOrder(std::move(names));
   }
