@@ -1,8 +1,8 @@
-#include "host/host_file_system.h"
-
 // What only the host promises: its spellings of paths, links, where the
 // attributes live, time zones, descriptors. The promises that every file
 // system keeps are in the file-system contract.
+#include "host/host_file_system.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
