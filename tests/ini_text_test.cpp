@@ -124,6 +124,37 @@ TEST_F(IniTextTest, RemovesTheFirstWholeLineOfItsScopeWithTheBreakBeforeIt) {
   }
 }
 
+// The section a profile read of the name finds, however its header is
+// written; a line anywhere else is not the product's.
+TEST_F(IniTextTest, ANamedScopeIsTheSectionAProfileReadFinds) {
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;  // the same: not rewritten
+  } rows[] = {
+      {"blanks inside and around the brackets", "[a]\r\nUnzip=0\r\n \t[ Cram-Box\t] \r\nUnzip=0\r\nz",
+       "[a]\r\nUnzip=0\r\n \t[ Cram-Box\t]\r\nz"},
+      {"another letter case", "[CRAM-BOX]\r\nUnzip=0\r\nz", "[CRAM-BOX]\r\nz"},
+      {"text after the closing bracket", "[Cram-Box] ; settings\r\nUnzip=0\r\nz", "[Cram-Box] ; settings\r\nz"},
+      {"only the first of repeated sections", "[Cram-Box]\r\nx=1\r\n[a]\r\n[cram-box]\r\nUnzip=0\r\n",
+       "[Cram-Box]\r\nx=1\r\n[a]\r\n[cram-box]\r\nUnzip=0\r\n"},
+      {"a commented header is no section", ";[Cram-Box]\r\nUnzip=0\r\n", ";[Cram-Box]\r\nUnzip=0\r\n"},
+      {"nothing after the end-of-file mark", "[Cram-Box]\r\nx=1\x1A\r\nUnzip=0\r\n",
+       "[Cram-Box]\r\nx=1\x1A\r\nUnzip=0\r\n"},
+      {"another name", "[Cram-Box 2]\r\nUnzip=0\r\n", "[Cram-Box 2]\r\nUnzip=0\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeIni(row.before);
+    ProgramOn on(machine_.config());
+    EXPECT_TRUE(RemoveIniText(on.program, kIni, "Unzip=0", IniScope{.sectionName = "Cram-Box"}));
+    if (row.after == row.before)
+      expectUntouched(row.before, on);
+    else
+      EXPECT_EQ(machine_.readFile(kIni), row.after);
+  }
+}
+
 TEST_F(IniTextTest, ASecondCallRemovesTheSecondOccurrence) {
   writeIni("x=1\r\nFoo=1\r\ny=2\r\nFoo=1\r\n");
   ProgramOn on(machine_.config());

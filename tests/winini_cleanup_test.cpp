@@ -68,7 +68,7 @@ TEST(WinIniBackup, TakesTheFirstFreeNumberAndCopiesWinIniBeforeTheEdits) {
 }
 
 // The descriptor's [Winini] keys choose the texts; the settings go only
-// from the section the header names.
+// from the product's section, whichever header text the descriptor names.
 TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
   const std::string extensions = "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CRAM-BOX.EXE ^.ZIP\r\n"
                                  "ZIP=C:\\CB\\CB.EXE ^.ZIP\r\n";
@@ -90,10 +90,10 @@ TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
       {"no keys: the defaults", "", withoutProduct, "PCPCPCPCPCPCPCP"},
       {"Unzip=-1: Unzip=0 stays, its step and pause skipped", "Unzip=Unzip=-1", withoutProduct + "Unzip=0\r\n",
        "PCPCPCPCPCPCP"},
-      {"another header: its section's settings go", "Cram-Box=[CB22]",
-       "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CB.EXE ^.ZIP\r\n[Programs]\r\nCB.EXE=C:\\CB\\CB.EXE\r\n" +
-           product,
-       "PPCPPCPCPCPCP"},
+      {"another header: it goes instead, and the settings from [Cram-Box]", "Cram-Box=[CB22]",
+       "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CB.EXE ^.ZIP\r\n[Programs]\r\nCB.EXE=C:\\CB\\CB.EXE\r\n"
+       "Version=2.2\r\nUnzip=0\r\n[Cram-Box]\r\n",
+       "PCPCPCPCPCPCPCP"},
       {"other association and program lines", "Extensions=ZIP=C:\\CB\\CB.EXE ^.ZIP\r\nPrograms=CB.EXE=C:\\CB\\CB.EXE",
        "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CRAM-BOX.EXE ^.ZIP\r\n"
        "[Programs]\r\nCRAM-BOX.EXE=C:\\CB\\CRAM-BOX.EXE\r\n" + other,
@@ -108,6 +108,47 @@ TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
     EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
     EXPECT_EQ(s.read(s.layout().winIni()), row.after);
     EXPECT_EQ(RemovalSteps(r), row.steps);
+  }
+}
+
+// The settings go from the section start-up reads them from, however its
+// header is written, so that a second start finds the product gone. The
+// header text goes only where it stands as the descriptor names it.
+TEST(WinIniRemovals, TakeTheSettingsFromTheSectionStartUpReads) {
+  const std::string others = "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\n\r\n";
+  const std::string next = "\r\n[Sound]\r\nSystemStart=chimes.wav\r\n";
+  const std::string settings = "\r\nVersion=2.2\r\nCbPath=C:\\CB\\\r\nUnzip=0\r\nLastDir=C:\\ZIPS\\\r\n";
+  const std::string leftAfterHeader = "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1"
+                                      "\r\nLastDir=C:\\ZIPS\\\r\n";
+  const struct {
+    const char* name;
+    std::string product;  // WIN.INI between the others and the next section
+    const char* header;   // the descriptor's "Cram-Box" key
+    std::string after;    // the whole of WIN.INI after the run
+  } rows[] = {
+      {"[Cram-Box]", "[Cram-Box]" + settings, "[Cram-Box]", leftAfterHeader + next},
+      {"[cram-box]", "[cram-box]" + settings, "[Cram-Box]", leftAfterHeader + next},
+      {"[ Cram-Box ]: the header text is not there", "[ Cram-Box ]" + settings, "[Cram-Box]",
+       others + "[ Cram-Box ]\r\nLastDir=C:\\ZIPS\\\r\n" + next},
+      {"[Cram-Box] twice: only the first is read", "[Cram-Box]" + settings + "[Cram-Box]\r\nUnzip=-1\r\n",
+       "[Cram-Box]", leftAfterHeader + "[Cram-Box]\r\nUnzip=-1\r\n" + next},
+      {"the descriptor names another header", "[CB Settings]\r\nVersion=2.2\r\n[Cram-Box]" + settings,
+       "[CB Settings]",
+       "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\nVersion=2.2\r\n"
+       "[Cram-Box]\r\nLastDir=C:\\ZIPS\\\r\n" + next},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Scenario s;
+    s.write(s.layout().winIni(), others + row.product + next);
+    s.edit(s.layout().descriptor(), "Cram-Box=[Cram-Box]", std::string("Cram-Box=") + row.header);
+    RunResult r = s.run(kAllYes);
+    EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
+    EXPECT_EQ(s.read(s.layout().winIni()), row.after);
+
+    RunResult again = s.run("OK\n");
+    EXPECT_EQ(again.end.outcome, Outcome::Refused) << again.end.reason;
+    EXPECT_EQ(again.messages(), std::vector<std::string>{"0|Unable to uninstall Cram-Box."});
   }
 }
 

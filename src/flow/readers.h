@@ -9,6 +9,8 @@ namespace removecb {
 class Program;
 
 inline constexpr const char* kDescriptorName = "RemoveCb.inf";
+// The product's section of WIN.INI.
+inline constexpr const char* kWinIniSection = "Cram-Box";
 
 // Text mode only: every caller wants text. A missing key, an empty value, a
 // missing file and a failed read all give the empty text.

@@ -13,7 +13,6 @@ namespace removecb {
 namespace {
 
 constexpr double kNoticeSeconds = 1.25;
-constexpr const char* kWinIniSection = "Cram-Box";
 
 // Holds the notice window for its time: no window event is processed.
 void WaitWithoutEvents(Clock& clock, double seconds) {

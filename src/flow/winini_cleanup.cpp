@@ -83,8 +83,8 @@ void RemoveProductTexts(Program& program) {
   program.pointer(Pointer::Hourglass);
 
   const std::string header = DescriptorOr(program, "Cram-Box", kProductHeader);
-  auto remove = [&](const std::string& text, std::string_view section) {
-    if (!RemoveIniText(program, winIni, text, IniScope{section})) {
+  auto remove = [&](const std::string& text, IniScope scope) {
+    if (!RemoveIniText(program, winIni, text, scope)) {
       program.pointer(Pointer::Default);
       program.message("Uninstall Failed!\nError while removing Cram-Box from Win.ini.\nWin.ini was backed up as " +
                           program.run.BackupName,
@@ -94,13 +94,16 @@ void RemoveProductTexts(Program& program) {
     StepPause(program);
   };
 
-  remove("Unzip=-1", header);
-  if (ReadDescriptor(program, "Winini", "Unzip") != "Unzip=-1") remove("Unzip=0", header);
-  remove("CbPath=" + s.InstallPath, header);
-  remove("Version=2.2", header);
+  // The settings go from the section start-up read them from, whatever
+  // header the descriptor names for removal.
+  const IniScope settings{.sectionName = kWinIniSection};
+  remove("Unzip=-1", settings);
+  if (ReadDescriptor(program, "Winini", "Unzip") != "Unzip=-1") remove("Unzip=0", settings);
+  remove("CbPath=" + s.InstallPath, settings);
+  remove("Version=2.2", settings);
   remove(header, {});
-  remove(DescriptorOr(program, "Extensions", "ZIP=" + s.DestDir + "CRAM-BOX.EXE ^.ZIP"), "[Extensions]");
-  remove(DescriptorOr(program, "Programs", "CRAM-BOX.EXE=" + s.DestDir + "CRAM-BOX.EXE"), "[Programs]");
+  remove(DescriptorOr(program, "Extensions", "ZIP=" + s.DestDir + "CRAM-BOX.EXE ^.ZIP"), {"[Extensions]"});
+  remove(DescriptorOr(program, "Programs", "CRAM-BOX.EXE=" + s.DestDir + "CRAM-BOX.EXE"), {"[Programs]"});
   program.run.WinIniEditing = false;
 }
 

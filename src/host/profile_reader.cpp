@@ -4,20 +4,11 @@
 #include <optional>
 
 #include "common/ansi.h"
+#include "common/profile_section.h"
 
 namespace removecb {
 
 namespace {
-
-constexpr char kEndOfFile = '\x1A';
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -26,33 +17,18 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// Splits off the next line, without its line end (LF, or CR LF).
-std::string_view NextLine(std::string_view& rest) {
-  size_t end = rest.find('\n');
-  std::string_view line = rest.substr(0, end);
-  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 // The value of key in the first section named section. Windows reads only
-// the first of several sections with one name, and the first of several
-// lines with one key, so later ones are never reached.
+// the first of several lines with one key, so later ones are never reached.
 std::optional<std::string_view> FindValue(std::string_view content, std::string_view section,
                                           std::string_view key) {
-  content = content.substr(0, content.find(kEndOfFile));
-  bool inSection = false;
-  while (!content.empty()) {
-    std::string_view line = TrimBlanks(NextLine(content));
+  const std::optional<ProfileSection> lines = FindProfileSection(content, section);
+  if (!lines) return std::nullopt;
+  std::string_view rest = content.substr(lines->begin, lines->end - lines->begin);
+  while (!rest.empty()) {
+    std::string_view line = NextProfileLine(rest);
     if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      if (inSection) return std::nullopt;  // the first section of the name ended
-      std::string_view name = line.substr(1, line.find(']') - 1);
-      inSection = AnsiEqualNoCase(TrimBlanks(name), section);
-      continue;
-    }
     size_t equals = line.find('=');
-    if (!inSection || equals == std::string_view::npos) continue;
+    if (equals == std::string_view::npos) continue;
     if (AnsiEqualNoCase(TrimBlanks(line.substr(0, equals)), key))
       return Unquote(TrimBlanks(line.substr(equals + 1)));
   }

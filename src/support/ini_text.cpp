@@ -1,6 +1,7 @@
 #include "support/ini_text.h"
 
 #include "common/ansi.h"
+#include "common/profile_section.h"
 #include "program/program.h"
 
 namespace removecb {
@@ -43,13 +44,19 @@ std::string_view SectionAt(std::string_view content, size_t pos) {
 // of its scope, letter case aside; 0 when there is none.
 std::size_t FindProductLine(std::string_view content, std::string_view text, IniScope scope) {
   if (text.empty()) return 0;
+  std::optional<ProfileSection> named;
+  if (!scope.sectionName.empty()) {
+    named = FindProfileSection(content, scope.sectionName);
+    if (!named) return 0;
+  }
   const std::string upperContent = ToAnsiUpper(content);
   const std::string upperText = ToAnsiUpper(text);
   for (size_t at = upperContent.find(upperText); at != std::string::npos;
        at = upperContent.find(upperText, at + 1)) {
     if (!StandsAlone(content, at, at + text.size())) continue;
-    if (scope.sectionHeader.empty() || AnsiEqualNoCase(SectionAt(content, at), scope.sectionHeader))
-      return at + 1;
+    if (!scope.sectionHeader.empty() && !AnsiEqualNoCase(SectionAt(content, at), scope.sectionHeader)) continue;
+    if (named && (at < named->begin || at >= named->end)) continue;
+    return at + 1;
   }
   return 0;
 }

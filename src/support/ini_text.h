@@ -10,10 +10,12 @@ namespace removecb {
 
 class Program;
 
-// Where a text counts as the product's line: in any section (an empty
-// header), or only in the section with this header.
+// Where a text counts as the product's line: in any section (both empty),
+// only in the sections with this header line, or only in the section that a
+// profile read of this section name finds.
 struct IniScope {
   std::string_view sectionHeader;
+  std::string_view sectionName;
 };
 
 // True when the text is gone (removed, or not there as a whole line of its

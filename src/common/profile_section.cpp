@@ -1,0 +1,50 @@
+#include "common/profile_section.h"
+
+#include <algorithm>
+
+#include "common/ansi.h"
+
+namespace removecb {
+
+namespace {
+
+constexpr char kEndOfFile = '\x1A';
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view NextProfileLine(std::string_view& rest) {
+  size_t end = rest.find('\n');
+  std::string_view line = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return TrimBlanks(line);
+}
+
+std::optional<ProfileSection> FindProfileSection(std::string_view content, std::string_view name) {
+  // Nothing after the end-of-file mark is read.
+  const size_t fileEnd = std::min(content.find(kEndOfFile), content.size());
+  std::string_view rest = content.substr(0, fileEnd);
+  std::optional<ProfileSection> found;
+  while (!rest.empty()) {
+    const size_t lineStart = fileEnd - rest.size();
+    std::string_view line = NextProfileLine(rest);
+    if (line.empty() || line.front() != '[') continue;
+    if (found) {
+      found->end = lineStart;
+      return found;
+    }
+    if (AnsiEqualNoCase(TrimBlanks(line.substr(1, line.find(']') - 1)), name))
+      found = ProfileSection{fileEnd - rest.size(), fileEnd};
+  }
+  return found;
+}
+
+}  // namespace removecb
