@@ -3,19 +3,14 @@
 // of the windows there.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
-#include <thread>
 
 #include "make_machine/machine_maker.h"
 #include "support/child_process.h"
 #include "support/machine_dir.h"
+#include "support/window_driver.h"
 #include "support/x_display.h"
 #include "wrappers/transcript_journal.h"
 
@@ -23,7 +18,6 @@ namespace removecb::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 const std::string kAppTitle = "^Uninstall Cram-Box$";  // the confirmation window and every message box
 const std::string kProgressTitle = "^Uninstalling Cram-Box$";
@@ -65,7 +59,6 @@ class GuiRun : public ::testing::Test {
   std::filesystem::path machine() const { return work_.root() / "machine"; }
 
   void start(const std::string& clock) {
-    deadline_ = Clock::now() + 60s;
     // The leak checker's summary of what it passed over is no complaint.
     const char* leakOptions = std::getenv("LSAN_OPTIONS");
     std::string leakCheck = "LSAN_OPTIONS=print_suppressions=0";
@@ -73,40 +66,23 @@ class GuiRun : public ::testing::Test {
     program_.emplace(std::vector<std::string>{REMOVECB_BINARY, "--machine", machine().string(), "--ui", "gui",
                                               "--clock", clock, "--transcript", transcript().string()},
                      std::vector<std::string>{display_->environment(), leakCheck},
-                     work_.root() / "removecb.out", work_.root() / "removecb.err");
+                     work_.root() / "removecb.out", errors());
+    driver_.emplace(*display_, *program_, errors(), 60s);
   }
 
-  // The first shown window of the program whose name matches and that is none
-  // of those given.
   std::string awaitWindow(const std::string& pattern, const std::vector<std::string>& known = {}) {
-    for (;;) {
-      for (const std::string& w : display_->windowsOf(program_->pid(), pattern))
-        if (std::find(known.begin(), known.end(), w) == known.end()) return w;
-      checkStillRunning("a window named " + pattern);
-    }
+    return driver_->awaitWindow(pattern, known);
   }
-
-  void awaitGone(const std::string& window) {
-    for (;;) {
-      std::vector<std::string> shown = display_->windowsOf(program_->pid());
-      if (std::find(shown.begin(), shown.end(), window) == shown.end()) return;
-      checkStillRunning("window " + window + " to go");
-    }
-  }
-
-  // A message box answered from the keyboard.
-  void answer(const std::string& box, const std::string& keys) {
-    display_->typeInto(box, keys);
-    awaitGone(box);
+  void answer(const std::string& box, const std::string& keys) { driver_->answer(box, keys); }
+  void keepScreenshot(const std::string& window, const std::string& name) {
+    driver_->keepScreenshot(window, name);
   }
 
   int awaitEnd() {
-    std::optional<int> status = program_->wait(std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::max(deadline_ - Clock::now(), Clock::duration(0))));
-    if (!status) throw std::runtime_error("the program did not end in time");
-    std::string errors = programErrors();
+    int status = driver_->awaitEnd();
+    std::string errors = driver_->programErrors();
     if (!errors.empty()) ADD_FAILURE() << "the program wrote to standard error:\n" << errors;
-    return *status;
+    return status;
   }
 
   void expectClientSize(const std::string& window, int width, int height, const char* what) {
@@ -120,58 +96,23 @@ class GuiRun : public ::testing::Test {
     EXPECT_TRUE(display_->screenshot(display_->geometry(window), work_.root() / "drawn.png")) << what;
   }
 
-  void keepScreenshot(const std::string& window, const std::string& name) {
-    const char* dir = std::getenv("REMOVECB_SCREENSHOTS");
-    if (dir == nullptr || *dir == '\0') return;
-    std::filesystem::create_directories(dir);
-    std::filesystem::path png = std::filesystem::path(dir) / name;
-    if (!display_->screenshot(display_->geometry(window), png)) {
-      std::filesystem::remove(png);
-      std::cerr << name << " not kept: the window was never drawn\n";
-    }
-  }
-
-  // The transcript's lines of one kind, in order.
   std::vector<std::string> transcriptLines(const std::string& kind) const {
-    std::ifstream in(transcript());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-      if (line.starts_with("{\"ev\":\"" + kind + "\"")) lines.push_back(line);
-    return lines;
+    return TranscriptLines(transcript(), kind);
   }
-
-  std::string lastTranscriptLine() const {
-    std::ifstream in(transcript());
-    std::string last;
-    for (std::string line; std::getline(in, line);) last = line;
-    return last;
-  }
+  std::string lastTranscriptLine() const { return LastLine(transcript()); }
 
   std::filesystem::path transcript() const { return work_.root() / "transcript.jsonl"; }
+  std::filesystem::path errors() const { return work_.root() / "removecb.err"; }
 
   XDisplay& display() { return *display_; }
 
  private:
-  std::string programErrors() const {
-    std::ifstream err(work_.root() / "removecb.err");
-    std::ostringstream text;
-    text << err.rdbuf();
-    return text.str();
-  }
-
-  void checkStillRunning(const std::string& awaited) {
-    if (!program_->running())
-      throw std::runtime_error("the program ended while waiting for " + awaited + ":\n" + programErrors());
-    if (Clock::now() > deadline_) throw std::runtime_error("timed out waiting for " + awaited);
-    std::this_thread::sleep_for(20ms);
-  }
-
   // Declared in this order so that the program ends before the display, and
   // both before their folder goes.
   MachineDir work_;
   std::optional<XDisplay> display_;
   std::optional<ChildProcess> program_;
-  Clock::time_point deadline_;
+  std::optional<WindowDriver> driver_;
 };
 
 // The real clock leaves time to act in the progress window between its pauses.

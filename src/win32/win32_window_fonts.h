@@ -1,5 +1,6 @@
-// The fonts of the program's windows: the platform's message font where a
-// definition names none, else the face, size and weight it names.
+// The fonts of the program's windows: the face, size and weight a
+// definition names; where it names none, the 8-point MS Sans Serif of the
+// Windows dialogs that the windows were laid out for.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +16,7 @@ namespace removecb {
 
 class Win32WindowFonts {
  public:
-  explicit Win32WindowFonts(const Win32WindowMetrics& metrics);
+  explicit Win32WindowFonts(const Win32WindowMetrics& metrics) : metrics_(metrics) {}
   ~Win32WindowFonts();
   Win32WindowFonts(const Win32WindowFonts&) = delete;
   Win32WindowFonts& operator=(const Win32WindowFonts&) = delete;
@@ -26,7 +27,6 @@ class Win32WindowFonts {
  private:
   using Key = std::tuple<std::string, int, bool>;
   const Win32WindowMetrics& metrics_;
-  LOGFONTA message_{};
   std::map<Key, HFONT> fonts_;
 };
 

@@ -2,8 +2,9 @@
 // window system from their real definitions and led through the steps of an
 // uninstall that removes nothing, for a test under Wine to drive.
 //   win32_gui_demo TRANSCRIPT
-// The transcript gets the windows, the user's events, the answers and, last,
-// how the run ended. The progress window waits for the user: first for a
+// The transcript gets the windows, the user's events, the answers, where
+// Win32 put each client area when its window was shown (pixels on the
+// screen) and, last, how the run ended. The progress window waits for the user: first for a
 // click on Cancel, then for an answer to the Space question.
 #include <windows.h>
 
@@ -75,6 +76,38 @@ class Demo {
     form.top = (screen.height * 85 / 100 - form.def().clientHeight) / 2;
   }
 
+  void show(Form& form) {
+    forms_.show(form);
+    // The window of the form is the visible one of the form class with its
+    // title.
+    struct Search {
+      std::string title;
+      HWND found = nullptr;
+    } search{form.def().title};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) {
+          auto* wanted = reinterpret_cast<Search*>(data);
+          char className[32] = {}, title[64] = {};
+          GetClassNameA(window, className, sizeof className);
+          GetWindowTextA(window, title, sizeof title);
+          if (IsWindowVisible(window) && std::string(className) == "RemovecbForm" && wanted->title == title)
+            wanted->found = window;
+          return wanted->found == nullptr ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    RECT client{};
+    POINT origin{};
+    GetClientRect(search.found, &client);
+    ClientToScreen(search.found, &origin);
+    journal_.record(Event{"client", {}}
+                        .add("window", form.name())
+                        .add("left", static_cast<long long>(origin.x))
+                        .add("top", static_cast<long long>(origin.y))
+                        .add("width", static_cast<long long>(client.right))
+                        .add("height", static_cast<long long>(client.bottom)));
+  }
+
   // Events are processed while it waits, until done() or the time is up.
   void pause(DWORD milliseconds, const std::function<bool()>& done) {
     for (DWORD start = GetTickCount(); !done() && GetTickCount() - start < milliseconds;) {
@@ -88,7 +121,7 @@ class Demo {
     windows_.processEvents();
     forms_.load(notice_);
     place(notice_);
-    forms_.show(notice_);
+    show(notice_);
     forms_.repaint(notice_);
     // No events while the notice is shown.
     for (DWORD start = GetTickCount(); GetTickCount() - start < kNoticeMilliseconds;) {
@@ -97,7 +130,7 @@ class Demo {
     forms_.unload(notice_);
     place(confirmation_);
     windows_.setPointer(Pointer::Default);
-    forms_.show(confirmation_);
+    show(confirmation_);
   }
 
   void uninstall() {
@@ -111,7 +144,7 @@ class Demo {
     forms_.hide(confirmation_);
     forms_.load(progress_);
     place(progress_);
-    forms_.show(progress_);
+    show(progress_);
     forms_.repaint(progress_);
 
     progress_.SetStatus("Removing: ", "Pkware Files");
