@@ -12,40 +12,18 @@
 #include "support/machine_dir.h"
 #include "support/window_driver.h"
 #include "support/x_display.h"
-#include "wrappers/transcript_journal.h"
 
 namespace removecb::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kAppTitle = "^Uninstall Cram-Box$";  // the confirmation window and every message box
-const std::string kProgressTitle = "^Uninstalling Cram-Box$";
-
-std::string MsgBox(const std::string& text, long long style, long long answer) {
-  return JsonObject(Event{"msgbox", {}}
-                        .add("text", text)
-                        .add("style", style)
-                        .add("title", std::string("Uninstall Cram-Box"))
-                        .add("answer", answer));
-}
-
-std::string Input(const std::string& kind, const std::string& window, const std::string& control) {
-  Event e{"input", {}};
-  e.add("kind", kind).add("window", window);
-  if (kind == "key")
-    e.add("code", std::stoll(control));
-  else
-    e.add("control", control);
-  return JsonObject(e);
-}
-
-const std::string kPkzipDirQuestion = MsgBox(
+const std::string kPkzipDirQuestion = MsgBoxLine(
     "Uninstall can not determine if Pkware files in directory\nc:\\cb\\cb-zip  have been copied over (your "
     "Pkware files moved) to this directory.\n Remove Pkware files (Pkzip.exe, Pkunzip.exe, etc...) from this "
     "directory?",
     3, 6);
-const std::string kConfirmRemoval = MsgBox("Comfirm Removal of Cram-Box.", 1, 1);
+const std::string kConfirmRemoval = MsgBoxLine("Comfirm Removal of Cram-Box.", 1, 1);
 
 class GuiRun : public ::testing::Test {
  protected:
@@ -150,11 +128,11 @@ TEST_F(GuiRun, CancelAndTheSpaceQuestionEndTheRunOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(
       transcriptLines("msgbox"),
       (std::vector<std::string>{kPkzipDirQuestion, kConfirmRemoval,
-                                MsgBox("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?", 36, 7),
-                                MsgBox("Cancel Uninstall?", 292, 7), MsgBox("Cancel Uninstall?", 292, 6)}));
+                                MsgBoxLine("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?", 36, 7),
+                                MsgBoxLine("Cancel Uninstall?", 292, 7), MsgBoxLine("Cancel Uninstall?", 292, 6)}));
   EXPECT_EQ(transcriptLines("input"),
-            (std::vector<std::string>{Input("key", "Removec1", "89"), Input("click", "RemoveC2", "Command1"),
-                                      Input("key", "RemoveC2", "32"), Input("key", "RemoveC2", "32")}));
+            (std::vector<std::string>{KeyLine("Removec1", 89), ClickLine("RemoveC2", "Command1"),
+                                      KeyLine("RemoveC2", 32), KeyLine("RemoveC2", 32)}));
   EXPECT_EQ(lastTranscriptLine(), R"({"ev":"end","outcome":"cancelled","status":5})");
 }
 
@@ -198,9 +176,9 @@ TEST_F(GuiRun, AbortRetryIgnoreRetriesOnReturnAndAbortEndsInFailure) {
   EXPECT_EQ(awaitEnd(), 6);
   EXPECT_EQ(
       transcriptLines("msgbox"),
-      (std::vector<std::string>{kPkzipDirQuestion, kConfirmRemoval, MsgBox("Illegal function call", 306, 4),
-                                MsgBox("Illegal function call", 306, 3),
-                                MsgBox("Uninstall Failed!\nPlease retry later", 48, 1)}));
+      (std::vector<std::string>{kPkzipDirQuestion, kConfirmRemoval, MsgBoxLine("Illegal function call", 306, 4),
+                                MsgBoxLine("Illegal function call", 306, 3),
+                                MsgBoxLine("Uninstall Failed!\nPlease retry later", 48, 1)}));
   EXPECT_EQ(lastTranscriptLine(), R"({"ev":"end","outcome":"failed","status":6})");
 }
 

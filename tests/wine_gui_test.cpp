@@ -10,15 +10,11 @@
 #include "support/machine_dir.h"
 #include "support/window_driver.h"
 #include "support/x_display.h"
-#include "wrappers/transcript_journal.h"
 
 namespace removecb::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kAppTitle = "^Uninstall Cram-Box$";  // the confirmation window and every message box
-const std::string kProgressTitle = "^Uninstalling Cram-Box$";
 
 // A fresh prefix under the test's folder. Wine draws the windows' frames
 // itself, as Windows does; the window manager adds none and gives the focus.
@@ -116,27 +112,6 @@ class WineGui : public ::testing::Test {
   std::optional<WindowDriver> driver_;
 };
 
-std::string MsgBox(const std::string& text, long long style, long long answer) {
-  return JsonObject(Event{"msgbox", {}}
-                        .add("text", text)
-                        .add("style", style)
-                        .add("title", std::string("Uninstall Cram-Box"))
-                        .add("answer", answer));
-}
-
-std::string Key(const std::string& window, long long code) {
-  return JsonObject(Event{"input", {}}.add("kind", std::string("key")).add("window", window).add("code", code));
-}
-
-std::string Click(const std::string& window, const std::string& control) {
-  return JsonObject(
-      Event{"input", {}}.add("kind", std::string("click")).add("window", window).add("control", control));
-}
-
-std::string Close(const std::string& window) {
-  return JsonObject(Event{"input", {}}.add("kind", std::string("close")).add("window", window));
-}
-
 // Y by key preview, a question answered with a letter, OK with Return, the
 // mouse on Cancel, a letter (a beep) and Space in the progress window and
 // the Space question's default No, the completion notice: each reaches the
@@ -167,12 +142,12 @@ TEST_F(WineGui, AnUninstallRunThroughTheWindowsAndMessageBoxes) {
   EXPECT_EQ(driver().awaitEnd(), 0);
   EXPECT_EQ(lines("msgbox"),
             (std::vector<std::string>{
-                MsgBox("Remove Pkware files (Pkzip.exe, Pkunzip.exe, etc...) from this directory?", 3, 6),
-                MsgBox("Comfirm Removal of Cram-Box.", 1, 1),
-                MsgBox("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?", 36, 7),
-                MsgBox("Cancel Uninstall?", 292, 7), MsgBox("Cram-Box uninstalled.", 0, 1)}));
-  EXPECT_EQ(lines("input"), (std::vector<std::string>{Key("Removec1", 89), Click("RemoveC2", "Command1"),
-                                                      Key("RemoveC2", 88), Key("RemoveC2", 32)}));
+                MsgBoxLine("Remove Pkware files (Pkzip.exe, Pkunzip.exe, etc...) from this directory?", 3, 6),
+                MsgBoxLine("Comfirm Removal of Cram-Box.", 1, 1),
+                MsgBoxLine("Cram-Box is not properly removed.\nExit Uninstall Cram-Box?", 36, 7),
+                MsgBoxLine("Cancel Uninstall?", 292, 7), MsgBoxLine("Cram-Box uninstalled.", 0, 1)}));
+  EXPECT_EQ(lines("input"), (std::vector<std::string>{KeyLine("Removec1", 89), ClickLine("RemoveC2", "Command1"),
+                                                      KeyLine("RemoveC2", 88), KeyLine("RemoveC2", 32)}));
   EXPECT_EQ(lines("beep").size(), 1u);
   EXPECT_EQ(lastLine(), R"({"ev":"end","outcome":"completed"})");
   // 96 dpi: 15 twips a pixel.
@@ -192,10 +167,10 @@ TEST_F(WineGui, TheConfirmationWindowsButtonsFocusAndClose) {
     std::vector<std::string> inputs;
   };
   const std::vector<Case> cases{
-      {{"Tab", "space"}, {Key("Removec1", 9), Key("Removec1", 32)}},  // the focus moves to No
-      {{"Escape"}, {Key("Removec1", 27)}},                            // the button with the mark
+      {{"Tab", "space"}, {KeyLine("Removec1", 9), KeyLine("Removec1", 32)}},  // the focus moves to No
+      {{"Escape"}, {KeyLine("Removec1", 27)}},                            // the button with the mark
       // The window manager takes F4 for its close; Alt reaches the program.
-      {{"alt+F4"}, {Key("Removec1", 18), Close("Removec1")}},
+      {{"alt+F4"}, {KeyLine("Removec1", 18), CloseLine("Removec1")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys.front());

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "wrappers/transcript_journal.h"
+
 namespace removecb::test {
 
 using namespace std::chrono_literals;
@@ -68,6 +70,30 @@ void WindowDriver::checkStillRunning(const std::string& awaited) {
   if (Clock::now() > deadline_) throw std::runtime_error("timed out waiting for " + awaited);
   std::this_thread::sleep_for(20ms);
 }
+
+std::string MsgBoxLine(const std::string& text, long long style, long long answer) {
+  return JsonObject(Event{"msgbox", {}}
+                        .add("text", text)
+                        .add("style", style)
+                        .add("title", std::string("Uninstall Cram-Box"))
+                        .add("answer", answer));
+}
+
+namespace {
+Event Input(const std::string& kind, const std::string& window) {
+  return Event{"input", {}}.add("kind", kind).add("window", window);
+}
+}  // namespace
+
+std::string KeyLine(const std::string& window, long long code) {
+  return JsonObject(Input("key", window).add("code", code));
+}
+
+std::string ClickLine(const std::string& window, const std::string& control) {
+  return JsonObject(Input("click", window).add("control", control));
+}
+
+std::string CloseLine(const std::string& window) { return JsonObject(Input("close", window)); }
 
 std::vector<std::string> TranscriptLines(const std::filesystem::path& transcript, const std::string& kind) {
   std::ifstream in(transcript);

@@ -41,6 +41,17 @@ class WindowDriver {
   std::chrono::steady_clock::time_point deadline_;
 };
 
+// Window names as xdotool searches them.
+inline const std::string kAppTitle = "^Uninstall Cram-Box$";  // the confirmation window and every message box
+inline const std::string kProgressTitle = "^Uninstalling Cram-Box$";
+
+// Transcript lines of the user's doings: a message box answered with the
+// application title, a key, a click, a close.
+std::string MsgBoxLine(const std::string& text, long long style, long long answer);
+std::string KeyLine(const std::string& window, long long code);
+std::string ClickLine(const std::string& window, const std::string& control);
+std::string CloseLine(const std::string& window);
+
 // The lines of a transcript that are events of one kind, in order.
 std::vector<std::string> TranscriptLines(const std::filesystem::path& transcript, const std::string& kind);
 std::string LastLine(const std::filesystem::path& file);
