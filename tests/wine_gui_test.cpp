@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/machine_dir.h"
@@ -75,6 +76,16 @@ class WineGui : public ::testing::Test {
   }
 
   WindowDriver& driver() { return *driver_; }
+
+  // The window under the mouse sets the pointer when the program next
+  // handles its messages.
+  bool awaitPointer(bool hourglass) {
+    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;) {
+      if (display().pointer().hotInTheMiddle() == hourglass) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
   XDisplay& display() { return *display_; }
   WinePrefix& prefix() { return *prefix_; }
 
@@ -129,10 +140,17 @@ TEST_F(WineGui, AnUninstallRunThroughTheWindowsAndMessageBoxes) {
   std::string progress = driver().awaitWindow(kProgressTitle);
   driver().keepScreenshot(progress, "wine-progress.png");
   ClientArea area = client("RemoveC2");
+  display().moveMouse(area.left + 20, area.top + 10);
+  EXPECT_TRUE(awaitPointer(true)) << "the hourglass over the progress window while the program works";
   display().clickAt(area.left + 147 + 75 / 2, area.top + 41 + 21 / 2);  // Cancel
   std::string exitQuestion = driver().awaitWindow(kAppTitle);
   driver().keepScreenshot(exitQuestion, "wine-question.png");
+  WindowGeometry box = display().geometry(exitQuestion);
+  display().moveMouse(box.left + 10, box.top + box.height / 2);
+  EXPECT_TRUE(awaitPointer(false)) << "the arrow while a message box waits";
   driver().answer(exitQuestion, "n");
+  display().moveMouse(area.left + 20, area.top + 10);
+  EXPECT_TRUE(awaitPointer(true)) << "the hourglass again once the work goes on";
 
   display().typeInto(progress, "x");
   display().typeInto(progress, "space");

@@ -1,5 +1,8 @@
 #include "support/x_display.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -96,6 +99,22 @@ void XDisplay::typeInto(const std::string& window, const std::string& keys) cons
 
 void XDisplay::clickAt(int x, int y) const {
   tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void XDisplay::moveMouse(int x, int y) const {
+  tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
+PointerShape XDisplay::pointer() const {
+  Display* display = XOpenDisplay(environment_.substr(environment_.find('=') + 1).c_str());
+  if (display == nullptr) throw std::runtime_error("cannot open " + environment_);
+  PointerShape shape;
+  if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+    shape = {image->width, image->height, image->xhot, image->yhot};
+    XFree(image);
+  }
+  XCloseDisplay(display);
+  return shape;
 }
 
 bool XDisplay::screenshot(const WindowGeometry& g, const std::filesystem::path& png) const {

@@ -17,6 +17,13 @@ struct WindowGeometry {
   int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
 };
 
+// The mouse pointer's picture: an arrow points with its tip at the top
+// left, an hourglass's hot spot is its middle.
+struct PointerShape {
+  int width = 0, height = 0, hotX = 0, hotY = 0;
+  bool hotInTheMiddle() const { return hotX > width / 4 && hotY > height / 4; }
+};
+
 class XDisplay {
  public:
   // Starts the server and the window manager; work files go to workDir.
@@ -33,6 +40,8 @@ class XDisplay {
   // Brings the window to the front with the keyboard focus, then types.
   void typeInto(const std::string& window, const std::string& keys) const;
   void clickAt(int x, int y) const;
+  void moveMouse(int x, int y) const;
+  PointerShape pointer() const;
   // The window with its frame, as a PNG; false when it stayed one colour.
   bool screenshot(const WindowGeometry& where, const std::filesystem::path& png) const;
 
