@@ -123,16 +123,23 @@ class WineGui : public ::testing::Test {
   std::optional<WindowDriver> driver_;
 };
 
-// Y by key preview, a question answered with a letter, OK with Return, the
+// The program's icon on the confirmation window, the hourglass over the
+// windows while the program works; Y by key preview, a question answered with a letter, OK with Return, the
 // mouse on Cancel, a letter (a beep) and Space in the progress window and
 // the Space question's default No, the completion notice: each reaches the
 // program, in order.
 TEST_F(WineGui, AnUninstallRunThroughTheWindowsAndMessageBoxes) {
   start();
   std::string notice = driver().awaitWindow("");
+  WindowGeometry noticeAt = display().geometry(notice);
+  display().moveMouse(noticeAt.left + noticeAt.width / 2, noticeAt.top + noticeAt.height / 2);
+  EXPECT_TRUE(awaitPointer(true)) << "the hourglass over the notice window";
   driver().keepScreenshot(notice, "wine-notice.png");
   std::string confirmation = driver().awaitWindow(kAppTitle);
   driver().keepScreenshot(confirmation, "wine-confirmation.png");
+  EXPECT_NE(OutputOf({"xprop", "-id", confirmation, "_NET_WM_ICON"}, {display().environment()}).find("Icon (32 x 32)"),
+            std::string::npos)
+      << "the program's icon on the confirmation window";
   display().typeInto(confirmation, "y");
   driver().answer(driver().awaitWindow(kAppTitle, {confirmation}), "y");
   driver().answer(driver().awaitWindow(kAppTitle, {confirmation}), "Return");
