@@ -168,11 +168,14 @@ int Win32FormWindow::indexOf(HWND control) const {
   return at == controls_.end() ? -1 : static_cast<int>(at - controls_.begin());
 }
 
-HCURSOR Win32FormWindow::cursorOver(HWND window) const {
+bool Win32FormWindow::hourglassOver(HWND window) const {
   int i = indexOf(window);
-  bool busy = hourglass_ || form_.def().hourglassPointer ||
-              (i >= 0 && form_.def().controls[static_cast<size_t>(i)].hourglassPointer);
-  return LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW);
+  return hourglass_ || form_.def().hourglassPointer ||
+         (i >= 0 && form_.def().controls[static_cast<size_t>(i)].hourglassPointer);
+}
+
+HCURSOR Win32FormWindow::cursorOver(HWND window) const {
+  return LoadCursor(nullptr, hourglassOver(window) ? IDC_WAIT : IDC_ARROW);
 }
 
 void Win32FormWindow::paintLines(HDC dc) const {
@@ -256,10 +259,9 @@ LRESULT Win32FormWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETCURSOR: {
       HWND under = reinterpret_cast<HWND>(wParam);
-      HCURSOR shape = cursorOver(under);
       // The frame keeps its sizing arrows unless the program is busy.
-      if (LOWORD(lParam) == HTCLIENT || shape != LoadCursor(nullptr, IDC_ARROW)) {
-        SetCursor(shape);
+      if (LOWORD(lParam) == HTCLIENT || hourglassOver(under)) {
+        SetCursor(cursorOver(under));
         return TRUE;
       }
       break;

@@ -53,6 +53,7 @@ class Win32FormWindow {
   // The hourglass while the program works; some forms always show it.
   void pointer(bool hourglass) { hourglass_ = hourglass; }
   bool owns(HWND window) const;
+  // The hourglass or the arrow over the window or one of its controls.
   HCURSOR cursorOver(HWND window) const;
 
  private:
@@ -63,6 +64,7 @@ class Win32FormWindow {
   LRESULT labelColours(HDC dc, HWND label);
   void drawButton(const DRAWITEMSTRUCT& item) const;
   int indexOf(HWND control) const;  // -1 for none
+  bool hourglassOver(HWND window) const;
   RECT pixelRect(const ControlDef& control) const;
 
   Form& form_;
