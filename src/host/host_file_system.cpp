@@ -225,7 +225,7 @@ Err HostFileSystem::readAll(std::string_view path, std::string& content) {
   }
 }
 
-Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
+Err HostFileSystem::replace(std::string_view path, const Replacement& make) {
   ResolvedPath resolved;
   if (Err e = resolve(path, resolved)) return e;
   if (resolved.isRoot() || resolved.path.directoryText) return kPathFileAccessError;
@@ -236,15 +236,23 @@ Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
   }
   // A new file keeps the spelling it was given.
   std::string hostName = existing ? existing->hostName : AnsiToUtf8(resolved.lastName());
-  Err e = ReplaceFile(resolved.directory.get(), hostName, existing, content);
+  Err e = make(resolved.directory.get(), hostName, existing);
   if (!e) index_.added(resolved.directory.get(), hostName);
   return e;
 }
 
+Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
+  return replace(path, [&](int directory, const std::string& hostName, const HostEntry* existing) {
+    return ReplaceFile(directory, hostName, existing, content);
+  });
+}
+
 Err HostFileSystem::copy(std::string_view from, std::string_view to) {
-  std::string content;
-  if (Err e = readAll(from, content)) return e;
-  return writeAll(to, content);
+  UniqueFd source;
+  if (Err e = openFile(from, source)) return e;
+  return replace(to, [&](int directory, const std::string& hostName, const HostEntry* existing) {
+    return ReplaceFileFrom(directory, hostName, existing, source.get());
+  });
 }
 
 }  // namespace removecb

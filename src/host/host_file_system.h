@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -45,6 +46,10 @@ class HostFileSystem final : public FileSystem {
   // The directory that a path names, opened; 76 when there is none.
   Err openDirectory(std::string_view path, UniqueFd& directory);
   Err openFile(std::string_view path, UniqueFd& file);
+  // Writes a file whole through make, once the target may be written.
+  using Replacement =
+      std::function<Err(int directory, const std::string& hostName, const HostEntry* existing)>;
+  Err replace(std::string_view path, const Replacement& make);
 
   std::map<char, std::filesystem::path> drives_;
   DirectoryIndex index_;
