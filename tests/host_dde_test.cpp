@@ -127,7 +127,14 @@ TEST(HostDdeTest, WaitsTheAcknowledgementOnTheClockOrTimesOutKeepingTheGroup) {
     EXPECT_EQ(progman.deleteGroup(), c.result);
     EXPECT_EQ(progman.clock.idled, std::vector<double>{c.waited});
     EXPECT_EQ(progman.exists("C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2"), c.result == kDdeTimeout);
-    EXPECT_EQ(progman.journal.events.size(), c.result == kDdeTimeout ? 0u : 1u);
+    // The wait is a pause of the transcript; the change follows an answer.
+    std::vector<std::string> kinds;
+    for (const Event& e : progman.journal.events) kinds.push_back(e.kind);
+    const std::vector<std::string> expected =
+        c.result == kDdeTimeout ? std::vector<std::string>{"pause"} : std::vector<std::string>{"pause", "change"};
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(std::get<double>(*progman.journal.events[0].find("seconds")), c.waited);
+    EXPECT_FALSE(std::get<bool>(*progman.journal.events[0].find("pump")));
   }
 }
 

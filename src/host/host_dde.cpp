@@ -28,6 +28,12 @@ std::optional<std::string_view> DeleteGroupName(std::string_view command) {
 HostDdeClient::HostDdeClient(const MachineConfig& config, FileSystem& files, Clock& clock, Journal& journal)
     : config_(config), files_(files), clock_(clock), journal_(journal) {}
 
+void HostDdeClient::waitForAnswer(double seconds) {
+  if (seconds <= 0) return;
+  clock_.idle(seconds);
+  journal_.record(PauseEvent(seconds, false, false));
+}
+
 Err HostDdeClient::setLinkTopic(std::string_view window, std::string_view topic) {
   links_[std::string(window)].topic = topic;
   return kNoError;
@@ -60,10 +66,10 @@ Err HostDdeClient::linkExecute(std::string_view window, std::string_view command
   if (where.empty()) return kDdeWontPerform;
   const double timeout = link->second.timeoutTenths / 10.0;
   if (config_.progmanAckDelay > timeout) {
-    clock_.idle(timeout);
+    waitForAnswer(timeout);
     return kDdeTimeout;
   }
-  clock_.idle(config_.progmanAckDelay);
+  waitForAnswer(config_.progmanAckDelay);
   if (!groups.remove(where)) return kDdeWontPerform;
   journal_.record(Event{"change", {}}.add("op", std::string("group-delete")).add("path", where));
   return kNoError;

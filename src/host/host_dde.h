@@ -30,10 +30,9 @@ class HostDdeClient final : public DdeClient {
     int timeoutTenths = 50;
   };
 
-  // Where the group is kept (its folder or its .GRP file); empty when there
-  // is no group of that name.
-  std::string findGroup(std::string_view name);
-  bool deleteGroup(const std::string& where);
+  // The caller of a command waits for Program Manager's answer: a pause of
+  // the transcript.
+  void waitForAnswer(double seconds);
 
   const MachineConfig& config_;
   FileSystem& files_;
