@@ -11,7 +11,7 @@
 
 #include "host/host_file_system.h"
 #include "host/host_registry.h"
-#include "host/profile_reader.h"
+#include "platform/profile_reader.h"
 #include "support/made_machine.h"
 
 namespace removecb {

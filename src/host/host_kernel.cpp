@@ -4,24 +4,15 @@
 #include <cstdio>
 
 #include "common/ansi.h"
-#include "host/profile_reader.h"
 #include "host/version_number.h"
+#include "platform/profile_reader.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 
 namespace {
 
 constexpr unsigned kLargestTempNumber = 0xFFFF;
-
-std::string InDirectory(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  return path.append(name);
-}
-
-bool HasDirectoryPart(std::string_view file) {
-  return file.find_first_of("\\/:") != std::string_view::npos;
-}
 
 std::uint32_t VersionWord(std::string_view text, bool majorInLowByte) {
   VersionNumber v = ParseVersionNumber(text);
@@ -64,16 +55,15 @@ std::uint32_t HostKernel::versionWord() {
 
 int HostKernel::profileString(std::string_view section, std::string_view key,
                                  std::string_view fallback, std::string& buffer, int size) {
-  std::string content = readOrEmpty(InDirectory(config_.windowsDirectory, "WIN.INI"));
+  std::string content = readOrEmpty(ProfileFilePath(config_.windowsDirectory, kWinIni));
   return ReadProfileString(content, section, key, fallback, buffer, size);
 }
 
 int HostKernel::privateProfileString(std::string_view section, std::string_view key,
                                         std::string_view fallback, std::string& buffer, int size,
                                         std::string_view file) {
-  std::string path = HasDirectoryPart(file) ? std::string(file)
-                                            : InDirectory(config_.windowsDirectory, file);
-  return ReadProfileString(readOrEmpty(path), section, key, fallback, buffer, size);
+  std::string content = readOrEmpty(ProfileFilePath(config_.windowsDirectory, file));
+  return ReadProfileString(content, section, key, fallback, buffer, size);
 }
 
 // The file always goes into the temporary directory: without the flag that

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/windows_path.h"
+#include "platform/windows_path.h"
 #include "wrappers/file_system_wrapper.h"
 
 namespace removecb {
