@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/clocks.h"
 #include "host/host_file_system.h"
 #include "host/local_file_time.h"
 #include "support/machine_dir.h"
@@ -82,7 +83,8 @@ class DryRunTest : public ::testing::Test {
 
   MachineDir machine;
   HostFileSystem host{machine.config()};
-  DryRunFiles dry{host};
+  RealClock clock;
+  DryRunFiles dry{host, clock};
   std::map<std::string, std::string> before;
 };
 

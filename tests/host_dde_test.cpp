@@ -24,6 +24,7 @@ constexpr std::string_view kDeleteOurGroup = "[DeleteGroup(Cram-Box 2.2)]";
 
 class FakeClock final : public Clock {
  public:
+  FileTime localDateTime() override { return {}; }
   double secondsSinceMidnight() override { return now; }
   void idle(double seconds) override {
     idled.push_back(seconds);

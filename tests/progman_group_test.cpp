@@ -59,6 +59,7 @@ class RecordingWindows final : public WindowSystemWrapper {
 class SteppingClock final : public Clock {
  public:
   explicit SteppingClock(double start) : now_(start) {}
+  FileTime localDateTime() override { return {}; }
   double secondsSinceMidnight() override { return now_; }
   void idle(double seconds) override {
     now_ += seconds;

@@ -25,6 +25,10 @@ struct CountingFiles final : FileSystem {
   int calls = 0;
   Err find(std::string_view, unsigned, std::string&) override { return counted(); }
   Err list(std::string_view, unsigned, std::vector<std::string>&) override { return counted(); }
+  bool listsBefore(std::string_view a, std::string_view b) override {
+    ++calls;
+    return a < b;
+  }
   Err attributes(std::string_view, unsigned&) override { return counted(); }
   Err setAttributes(std::string_view, unsigned) override { return counted(); }
   Err remove(std::string_view) override { return counted(); }

@@ -20,9 +20,9 @@ std::unique_ptr<Clock> MakeClock(bool instant) {
   return std::make_unique<RealClock>();
 }
 
-std::unique_ptr<DryRunFiles> MakeDryRun(bool dryRun, FileSystem& machine) {
+std::unique_ptr<DryRunFiles> MakeDryRun(bool dryRun, FileSystem& machine, Clock& clock) {
   if (!dryRun) return nullptr;
-  return std::make_unique<DryRunFiles>(machine);
+  return std::make_unique<DryRunFiles>(machine, clock);
 }
 }  // namespace
 
@@ -34,7 +34,7 @@ struct HostPlatform::Services {
       : journal(sink),
         clock(MakeClock(choices.instantClock)),
         hostFiles(config),
-        dryRunFiles(MakeDryRun(choices.dryRun, hostFiles)),
+        dryRunFiles(MakeDryRun(choices.dryRun, hostFiles, *clock)),
         machineFiles(dryRunFiles ? static_cast<FileSystem&>(*dryRunFiles) : hostFiles),
         faultyFiles(machineFiles, std::move(choices.faults)),
         files(faultyFiles, sink),

@@ -1,10 +1,8 @@
 #include "wrappers/dry_run_files.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "common/ansi.h"
-#include "host/local_file_time.h"
 #include "platform/first_listed.h"
 
 namespace removecb {
@@ -30,12 +28,6 @@ std::string TextOf(const WindowsPath& path, std::size_t depth) {
 
 bool DirectlyBelow(const std::string& key, const std::string& prefix) {
   return key.starts_with(prefix) && key.find('\\', prefix.size()) == std::string::npos;
-}
-
-// Listings keep the host's order: its names in UTF-8, byte by byte.
-void SortAsHost(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return AnsiToUtf8(a) < AnsiToUtf8(b); });
 }
 
 }  // namespace
@@ -155,7 +147,8 @@ Err DryRunFiles::list(std::string_view directory, unsigned mask, std::vector<std
     if (DirectlyBelow(entry->first, prefix) && overlaid.state != State::Gone && MaskAdmits(mask, overlaid.attributes))
       merged.push_back(overlaid.name);
   }
-  SortAsHost(merged);
+  std::sort(merged.begin(), merged.end(),
+            [this](const std::string& a, const std::string& b) { return target().listsBefore(a, b); });
   if (mask & kAttrDirectory) names.emplace_back(".");
   names.insert(names.end(), merged.begin(), merged.end());
   return kNoError;
@@ -279,7 +272,7 @@ Err DryRunFiles::writeAll(std::string_view path, std::string_view content) {
   } else if ((now & kAttrReadOnly) || (!at.written() && inUseOnTarget(path))) {
     return kPermissionDenied;
   }
-  entries_[at.key] = Entry{State::Written, name, now, std::string(content), LocalFileTime(std::time(nullptr))};
+  entries_[at.key] = Entry{State::Written, name, now, std::string(content), clock_.localDateTime()};
   return kNoError;
 }
 

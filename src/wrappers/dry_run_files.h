@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/windows_path.h"
 #include "wrappers/file_system_wrapper.h"
 
@@ -14,7 +15,8 @@ namespace removecb {
 
 class DryRunFiles final : public FileSystemWrapper {
  public:
-  explicit DryRunFiles(FileSystem& target) : FileSystemWrapper(target) {}
+  // A file written here is dated by the clock.
+  DryRunFiles(FileSystem& target, Clock& clock) : FileSystemWrapper(target), clock_(clock) {}
 
   Err find(std::string_view pattern, unsigned mask, std::string& name) override;
   Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
@@ -64,9 +66,10 @@ class DryRunFiles final : public FileSystemWrapper {
   // Entries below a directory that goes: all of them are gone already.
   void forgetBelow(const std::string& key);
 
+  Clock& clock_;
   std::map<std::string, Entry> entries_;
+  // Negative, so that they are never the target's.
   std::set<FileHandle> handles_;
-  // The target's handles are descriptors, never negative.
   FileHandle lastHandle_ = 0;
 };
 
