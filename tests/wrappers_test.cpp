@@ -161,6 +161,7 @@ struct FakeDde final : DdeClient {
   Err setLinkMode(std::string_view, int) override { return kNoError; }
   Err setLinkTimeout(std::string_view, int) override { return kNoError; }
   Err linkExecute(std::string_view, std::string_view) override { return answer; }
+  Err linkRequest(std::string_view, std::string_view, std::string&) override { return answer; }
 };
 
 TEST(ObservedDde, NamesTheServersAnswer) {
