@@ -120,7 +120,7 @@ TEST_P(MachineMakerTest, EveryProductAndKeptPathIsThere) {
 
 TEST_P(MachineMakerTest, TheRegistryHoldsTheAssociationAndAnotherProgramsKeys) {
   test::MadeMachine made(On(GetParam()));
-  HostRegistry registry(made.config(), false);
+  HostRegistry registry(made.config());
   auto query = [&](std::string_view key) {
     std::string buffer(500, ' ');
     long length = 500;

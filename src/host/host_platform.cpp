@@ -7,6 +7,7 @@
 #include "host/host_registry.h"
 #include "host/host_version_library.h"
 #include "wrappers/dry_run_files.h"
+#include "wrappers/dry_run_registry.h"
 #include "wrappers/observed_dde.h"
 #include "wrappers/observed_files.h"
 #include "wrappers/observed_registry.h"
@@ -40,8 +41,9 @@ struct HostPlatform::Services {
         files(faultyFiles, sink),
         kernel(config, files),
         version(config),
-        hostRegistry(config, !choices.dryRun),
-        registry(hostRegistry, sink),
+        hostRegistry(config),
+        dryRunRegistry(choices.dryRun ? std::make_unique<DryRunRegistry>(hostRegistry) : nullptr),
+        registry(dryRunRegistry ? static_cast<Registry&>(*dryRunRegistry) : hostRegistry, sink),
         hostDde(config, machineFiles, *clock, sink),
         dde(hostDde, sink),
         windows(drawer, sink) {}
@@ -56,6 +58,7 @@ struct HostPlatform::Services {
   HostKernel kernel;
   HostVersionLibrary version;
   HostRegistry hostRegistry;
+  std::unique_ptr<DryRunRegistry> dryRunRegistry;
   ObservedRegistry registry;
   HostDdeClient hostDde;
   ObservedDde dde;
