@@ -100,12 +100,13 @@ bool DryRunFiles::inUseOnTarget(std::string_view path) {
   return e == kPermissionDenied;
 }
 
-void DryRunFiles::forgetBelow(const std::string& key) {
-  const std::string prefix = key + '\\';
+void DryRunFiles::goneWithAllBelow(const Place& at, const std::string& name) {
+  const std::string prefix = at.key + '\\';
   auto first = entries_.lower_bound(prefix);
   auto last = first;
   while (last != entries_.end() && last->first.starts_with(prefix)) ++last;
   entries_.erase(first, last);
+  entries_[at.key] = Entry{State::Gone, name, kAttrNormal, {}, {}};
 }
 
 Err DryRunFiles::find(std::string_view pattern, unsigned mask, std::string& name) {
@@ -202,8 +203,7 @@ Err DryRunFiles::removeDirectory(std::string_view path) {
   std::vector<std::string> inside;
   if (Err listed = list(path, kMaskEverything, inside)) return listed;
   if (inside.size() > 1) return kPathFileAccessError;  // more than its own "."
-  forgetBelow(at.key);
-  entries_[at.key] = Entry{State::Gone, name, kAttrNormal, {}, {}};
+  goneWithAllBelow(at, name);
   return kNoError;
 }
 
@@ -280,6 +280,22 @@ Err DryRunFiles::copy(std::string_view from, std::string_view to) {
   std::string content;
   if (Err e = readAll(from, content)) return e;
   return writeAll(to, content);
+}
+
+bool DryRunFiles::answersReadsOf(std::string_view path) {
+  Place at;
+  if (Err e = place(path, at)) return e == kPathNotFound;
+  return at.entry && at.entry->state != State::Attributed;
+}
+
+Err DryRunFiles::removeWithContents(std::string_view path) {
+  Place at;
+  if (Err e = placeForChange(path, at)) return e;
+  unsigned now = 0;
+  std::string name;
+  if (Err e = current(path, at, now, name)) return e;
+  goneWithAllBelow(at, name);
+  return kNoError;
 }
 
 }  // namespace removecb
