@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -198,6 +199,31 @@ TEST_F(DryRunTest, DirectoryGoesOnceEverythingInItWent) {
   EXPECT_EQ(dry.removeDirectory("C:\\NONE"), kPathNotFound);
   EXPECT_EQ(dry.removeDirectory("C:\\"), kPathFileAccessError);
   EXPECT_EQ(dry.removeDirectory("Q:\\D"), kDeviceUnavailable);
+}
+
+// A platform that lists its names from the last to the first.
+struct ReversedListings final : FileSystemWrapper {
+  using FileSystemWrapper::FileSystemWrapper;
+  Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override {
+    Err e = FileSystemWrapper::list(directory, mask, names);
+    const bool dot = !names.empty() && names.front() == ".";
+    std::reverse(names.begin() + (dot ? 1 : 0), names.end());
+    return e;
+  }
+  bool listsBefore(std::string_view a, std::string_view b) override { return FileSystemWrapper::listsBefore(b, a); }
+};
+
+TEST_F(DryRunTest, ListingsComeInTheOrderOfTheTarget) {
+  ReversedListings reversed(host);
+  DryRunFiles over(reversed, clock);
+  ASSERT_EQ(over.writeAll("C:\\D\\NEW.TXT", "n"), kNoError);
+  ASSERT_EQ(over.remove("C:\\D\\A.TXT"), kNoError);
+  Names names;
+  EXPECT_EQ(over.list("C:\\D", kMaskEverything, names), kNoError);
+  EXPECT_EQ(names, (Names{".", "b.txt", "SUB", "RO.TXT", "NEW.TXT"}));
+  std::string first;
+  EXPECT_EQ(over.find("C:\\D\\", kMaskFiles, first), kNoError);
+  EXPECT_EQ(first, "b.txt");
 }
 
 TEST_F(DryRunTest, HandlesOnWrittenFilesAreTheOverlaysOwn) {

@@ -5,6 +5,7 @@
 #include "wrappers/faulty_files.h"
 #include "wrappers/observed_dde.h"
 #include "wrappers/observed_files.h"
+#include "wrappers/observed_kernel.h"
 #include "wrappers/observed_registry.h"
 #include "wrappers/observed_windows.h"
 #include "wrappers/transcript_journal.h"
@@ -153,6 +154,35 @@ TEST(ObservedRegistry, NamesKeysInFullThroughOpenedHandles) {
                                R"({"ev":"change","op":"reg-set","key":"HKEY_CLASSES_ROOT\\.zip\\shell\\open\\command"})",
                                R"({"ev":"change","op":"reg-delete","key":"HKEY_CLASSES_ROOT\\Cram-Box_auto_file"})",
                            }));
+}
+
+// Makes C:\T\CBnnnn.TMP for a number it picks, unless it is told to fail.
+struct FakeKernel final : Kernel {
+  bool fails = false;
+  unsigned windowsDirectory(std::string&, unsigned) override { return 0; }
+  std::uint32_t versionWord() override { return 0; }
+  int profileString(std::string_view, std::string_view, std::string_view, std::string&, int) override { return 0; }
+  int privateProfileString(std::string_view, std::string_view, std::string_view, std::string&, int,
+                           std::string_view) override {
+    return 0;
+  }
+  unsigned tempFileName(char, std::string_view, unsigned unique, std::string& buffer) override {
+    const unsigned number = fails ? 0 : unique ? unique : 7;
+    buffer = number ? "C:\\T\\CB" + std::to_string(number) + ".TMP" + std::string(1, '\0') + "junk" : "";
+    return number;
+  }
+};
+
+TEST(ObservedKernel, RecordsOnlyTheTemporaryFilesTheKernelMade) {
+  FakeKernel kernel;
+  JsonLinesJournal journal;
+  ObservedKernel observed(kernel, journal);
+  std::string buffer;
+  EXPECT_EQ(observed.tempFileName(0, "cb", 0, buffer), 7u);
+  EXPECT_EQ(observed.tempFileName(0, "cb", 9, buffer), 9u) << "a name only formed";
+  kernel.fails = true;
+  EXPECT_EQ(observed.tempFileName(0, "cb", 0, buffer), 0u);
+  EXPECT_EQ(journal.lines, std::vector<std::string>{R"({"ev":"change","op":"write","path":"C:\\T\\CB7.TMP"})"});
 }
 
 struct FakeDde final : DdeClient {
