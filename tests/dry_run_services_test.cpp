@@ -47,14 +47,6 @@ std::vector<std::string> Contents(const fs::path& dir) {
   return out;
 }
 
-class WaitingClock final : public Clock {
- public:
-  double secondsSinceMidnight() override { return 1000; }
-  FileTime localDateTime() override { return {1996, 8, 13, 12, 0, 0}; }
-  void idle(double seconds) override { idled.push_back(seconds); }
-  std::vector<double> idled;
-};
-
 // A dry run's kernel and Program Manager over the host's services of a
 // machine that the maker wrote.
 struct DryRunOnMachine {
@@ -93,7 +85,7 @@ struct DryRunOnMachine {
 
   test::MadeMachine machine;
   std::vector<std::string> before;
-  WaitingClock clock;
+  IdlingClock clock;
   RecordingJournal journal;
   HostFileSystem hostFiles{machine.config()};
   HostKernel hostKernel{machine.config(), hostFiles};

@@ -12,6 +12,7 @@
 #include "host/host_file_system.h"
 #include "platform/progman.h"
 #include "support/made_machine.h"
+#include "support/recording_events.h"
 
 namespace removecb {
 namespace {
@@ -22,18 +23,6 @@ using machine::WindowsRelease;
 
 constexpr std::string_view kWindow = "Removec1";
 constexpr std::string_view kDeleteOurGroup = "[DeleteGroup(Cram-Box 2.2)]";
-
-class FakeClock final : public Clock {
- public:
-  FileTime localDateTime() override { return {}; }
-  double secondsSinceMidnight() override { return now; }
-  void idle(double seconds) override {
-    idled.push_back(seconds);
-    now += seconds;
-  }
-  double now = 1000;
-  std::vector<double> idled;
-};
 
 class EventList final : public Journal {
  public:
@@ -73,7 +62,7 @@ struct Progman {
   bool exists(std::string_view windowsPath) const { return fs::exists(machine.host(windowsPath)); }
 
   test::MadeMachine machine;
-  FakeClock clock;
+  testing::IdlingClock clock;
   EventList journal;
   HostFileSystem files;
   HostDdeClient dde;

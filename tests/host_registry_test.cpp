@@ -158,15 +158,19 @@ struct BadDatabase {
 
 class UnreadableDatabaseTest : public HostRegistryTest, public ::testing::WithParamInterface<BadDatabase> {};
 
+// A dry run over it fails the same way.
 TEST_P(UnreadableDatabaseTest, EveryCallFailsAndTheFileStays) {
   writeDatabase(GetParam().text);
-  HostRegistry registry(machine.config());
-  RegKey key = 0;
-  EXPECT_EQ(registry.openKey(kClassesRoot, ".txt", key), kRegBadDb);
-  EXPECT_EQ(Query(registry, ".txt"), "<error 1>");
-  EXPECT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
-  EXPECT_EQ(registry.deleteKey(kClassesRoot, ".txt"), kRegBadDb);
-  EXPECT_EQ(registry.closeKey(kClassesRoot), kRegBadDb);
+  HostRegistry host(machine.config());
+  DryRunRegistry dry(host);
+  for (Registry* registry : {static_cast<Registry*>(&host), static_cast<Registry*>(&dry)}) {
+    RegKey key = 0;
+    EXPECT_EQ(registry->openKey(kClassesRoot, ".txt", key), kRegBadDb);
+    EXPECT_EQ(Query(*registry, ".txt"), "<error 1>");
+    EXPECT_EQ(registry->setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
+    EXPECT_EQ(registry->deleteKey(kClassesRoot, ".txt"), kRegBadDb);
+    EXPECT_EQ(registry->closeKey(kClassesRoot), kRegBadDb);
+  }
   EXPECT_EQ(readDatabase(), GetParam().text);
 }
 
@@ -264,19 +268,6 @@ TEST_F(DryRunRegistryTest, RefusesWhatTheDatabaseWouldRefuse) {
   EXPECT_EQ(dry.setValue(kClassesRoot, ".zip", 4, "x", 1), kRegCantWrite) << "text values only";
   EXPECT_EQ(dry.setValue(0x7777, "", kRegSz, "x", 1), kRegBadKey) << "no such handle";
   EXPECT_EQ(Query(dry, ".zip"), "Cram-Box_auto_file");
-}
-
-TEST_F(DryRunRegistryTest, AnUnreadableDatabaseFailsEveryCall) {
-  writeDatabase("[HKEY_CLASSES_ROOT\\.txt]\r\n");
-  HostRegistry unreadable(machine.config());
-  DryRunRegistry over(unreadable);
-  RegKey key = 0;
-  EXPECT_EQ(over.openKey(kClassesRoot, ".txt", key), kRegBadDb);
-  EXPECT_EQ(Query(over, ".txt"), "<error 1>");
-  EXPECT_EQ(over.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
-  EXPECT_EQ(over.deleteKey(kClassesRoot, ".txt"), kRegBadDb);
-  EXPECT_EQ(over.closeKey(kClassesRoot), kRegBadDb);
-  writeDatabase(kDatabase);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/ansi.h"
+#include "common/next_line.h"
 #include "platform/windows_path.h"
 
 namespace removecb {
@@ -25,15 +26,6 @@ std::string_view Unquote(std::string_view value) {
       value.back() == value.front())
     return value.substr(1, value.size() - 2);
   return value;
-}
-
-// Splits off the next line, without its line end (LF, or CR LF).
-std::string_view NextLine(std::string_view& rest) {
-  size_t end = rest.find('\n');
-  std::string_view line = rest.substr(0, end);
-  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 // The value of key in the first section named section. Windows reads only

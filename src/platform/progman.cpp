@@ -1,6 +1,7 @@
 #include "platform/progman.h"
 
 #include "common/ansi.h"
+#include "common/next_line.h"
 
 namespace removecb {
 
@@ -9,15 +10,6 @@ namespace {
 constexpr std::string_view kDeleteGroup = "[DeleteGroup(";
 constexpr std::string_view kCommandEnd = ")]";
 constexpr std::string_view kLineEnd = "\r\n";
-
-// Splits off the next line, without its CR LF or LF.
-std::string_view NextLine(std::string_view& rest) {
-  const std::size_t end = rest.find('\n');
-  std::string_view line = rest.substr(0, end);
-  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  return line;
-}
 
 bool IsNumber(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
