@@ -4,7 +4,7 @@
 #include <fcntl.h>
 
 #include "common/ansi.h"
-#include "host/windows_path.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 

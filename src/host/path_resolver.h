@@ -11,8 +11,8 @@
 #include "host/directory_index.h"
 #include "host/host_entries.h"
 #include "host/unique_fd.h"
-#include "host/windows_path.h"
 #include "platform/errors.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 
