@@ -1,5 +1,7 @@
 #include "common/profile_section.h"
 
+#include "common/next_line.h"
+
 #include <algorithm>
 
 #include "common/ansi.h"
@@ -20,27 +22,25 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-std::string_view NextProfileLine(std::string_view& rest) {
-  size_t end = rest.find('\n');
-  std::string_view line = rest.substr(0, end);
-  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return TrimBlanks(line);
-}
+std::string_view NextProfileLine(std::string_view& rest) { return TrimBlanks(NextLine(rest)); }
 
+// A header line is one whose first character other than a blank is "[", so
+// only the text's "[" characters need a look: no other line is split off.
 std::optional<ProfileSection> FindProfileSection(std::string_view content, std::string_view name) {
   // Nothing after the end-of-file mark is read.
   const size_t fileEnd = std::min(content.find(kEndOfFile), content.size());
-  std::string_view rest = content.substr(0, fileEnd);
+  const std::string_view text = content.substr(0, fileEnd);
   std::optional<ProfileSection> found;
-  while (!rest.empty()) {
-    const size_t lineStart = fileEnd - rest.size();
-    std::string_view line = NextProfileLine(rest);
-    if (line.empty() || line.front() != '[') continue;
+  for (size_t bracket = text.find('['); bracket != std::string_view::npos; bracket = text.find('[', bracket + 1)) {
+    size_t lineStart = bracket;
+    while (lineStart > 0 && IsBlank(text[lineStart - 1])) --lineStart;
+    if (lineStart > 0 && text[lineStart - 1] != '\n') continue;
     if (found) {
       found->end = lineStart;
       return found;
     }
+    std::string_view rest = text.substr(lineStart);
+    std::string_view line = NextProfileLine(rest);
     if (AnsiEqualNoCase(TrimBlanks(line.substr(1, line.find(']') - 1)), name))
       found = ProfileSection{fileEnd - rest.size(), fileEnd};
   }
