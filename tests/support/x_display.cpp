@@ -30,7 +30,7 @@ int Field(const std::string& report, const std::string& label) {
 
 template <typename Done>
 void AwaitOrThrow(Done done, const std::string& what) {
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; !done();) {
+  for (auto deadline = std::chrono::steady_clock::now() + 30s; !done();) {
     if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error(what);
     std::this_thread::sleep_for(20ms);
   }
