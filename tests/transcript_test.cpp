@@ -6,6 +6,7 @@
 
 #include "host/clocks.h"
 #include "wrappers/fan_out_journal.h"
+#include "platform/run_notes.h"
 #include "wrappers/log_journal.h"
 
 namespace removecb {
@@ -53,8 +54,6 @@ Event Change(const char* op, const char* path) {
   return Event{"change", {}}.add("op", std::string(op)).add("path", std::string(path));
 }
 
-Event Message(std::string text) { return Event{"msgbox", {}}.add("text", std::move(text)); }
-
 TEST(Log, ListsChangesWithTheTimeAndSumsUpRemovedAndKept) {
   std::ostringstream out;
   InstantClock clock(3600 * 14 + 60 * 5 + 9.5);
@@ -65,10 +64,8 @@ TEST(Log, ListsChangesWithTheTimeAndSumsUpRemovedAndKept) {
   both.add(log);
   both.add(transcript);
   both.record(Change("delete", "C:\\CB\\CB.EXE"));
-  both.record(Message("Permission denied\nC:\\CB\\CB.DLL file can not be removed."));
-  both.record(Message("\nC:\\CB\\OLD.HLP file not removed."));
-  both.record(Message("Unable to remove directory C:\\CB\nopen or unknown file found."));
-  both.record(Message("Cram-Box uninstalled."));
+  both.record(KeptNote("C:\\CB\\CB.DLL", KeptReason::InUse, "Permission denied"));
+  both.record(KeptNote("C:\\CB\\", KeptReason::FilesLeft));
   both.record(Change("rmdir", "C:\\CB\\CB-ZIP\\"));
   both.record(Event{"end", {}}.add("outcome", std::string("completed-dirs-left")).add("status", 1LL));
   std::string text = out.str();
@@ -77,20 +74,13 @@ TEST(Log, ListsChangesWithTheTimeAndSumsUpRemovedAndKept) {
                       "Removed (2):\n  file C:\\CB\\CB.EXE\n  directory C:\\CB\\CB-ZIP\\\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Kept (3):\n"
-                      "  C:\\CB\\CB.DLL: Permission denied; file can not be removed\n"
-                      "  C:\\CB\\OLD.HLP: its date, time or size is not that of the installed file; file not removed\n"
-                      "  C:\\CB: open or unknown file found.\n"),
+  EXPECT_NE(text.find("Kept (2):\n"
+                      "  C:\\CB\\CB.DLL: in-use (Permission denied)\n"
+                      "  C:\\CB\\: files-left\n"),
             std::string::npos)
       << text;
-  EXPECT_EQ(text.find("uninstalled"), std::string::npos) << "other messages are not about what stayed";
+  EXPECT_EQ(transcriptOut.str().find("kept"), std::string::npos) << "notes are no actions of the transcript";
   EXPECT_NE(transcriptOut.str().find("\"ev\":\"end\""), std::string::npos) << "the fan-out reached both";
-}
-
-TEST(Log, KeptFromTheDirectoryError) {
-  KeptItem kept = KeptFromMessage("Error removing directory C:\\CB\\CB-ZIP");
-  EXPECT_EQ(kept.path, "C:\\CB\\CB-ZIP");
-  EXPECT_TRUE(KeptFromMessage("Uninstall Failed!\nPlease retry later").path.empty());
 }
 
 }  // namespace

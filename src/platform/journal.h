@@ -13,6 +13,9 @@ struct Event {
   using Value = std::variant<std::string, long long, double, bool>;
   std::string kind;  // "window", "status", "pause", "change", ...
   std::vector<std::pair<std::string, Value>> fields;
+  // What the program notes of its run for the log and the summary: no action
+  // that can be observed, so the transcript leaves it out.
+  bool note = false;
 
   Event& add(std::string name, Value value) {
     fields.emplace_back(std::move(name), std::move(value));

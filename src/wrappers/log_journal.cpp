@@ -8,11 +8,6 @@ namespace removecb {
 
 namespace {
 
-constexpr std::string_view kNotRemoved = " file not removed.";
-constexpr std::string_view kCanNotBeRemoved = " file can not be removed.";
-constexpr std::string_view kDirectoryNotEmpty = "Unable to remove directory ";
-constexpr std::string_view kDirectoryError = "Error removing directory ";
-
 std::string TimeOfDay(double seconds) {
   long s = static_cast<long>(seconds) % 86400;
   char text[16];
@@ -20,36 +15,11 @@ std::string TimeOfDay(double seconds) {
   return text;
 }
 
-std::string_view Before(std::string_view text, char c) { return text.substr(0, text.find(c)); }
-
-std::string_view After(std::string_view text, char c) {
-  size_t at = text.rfind(c);
-  return at == std::string_view::npos ? text : text.substr(at + 1);
-}
-
 }  // namespace
-
-KeptItem KeptFromMessage(std::string_view text) {
-  for (std::string_view suffix : {kNotRemoved, kCanNotBeRemoved}) {
-    if (!text.ends_with(suffix)) continue;
-    std::string_view last = After(text, '\n');
-    std::string path(last.substr(0, last.size() - suffix.size()));
-    std::string error(text.find('\n') == std::string_view::npos ? std::string_view() : Before(text, '\n'));
-    std::string why = error.empty() ? "its date, time or size is not that of the installed file" : error;
-    return {path, why + ";" + std::string(suffix.substr(0, suffix.size() - 1))};
-  }
-  if (text.starts_with(kDirectoryNotEmpty)) {
-    std::string_view rest = text.substr(kDirectoryNotEmpty.size());
-    return {std::string(Before(rest, '\n')), std::string(After(rest, '\n'))};
-  }
-  if (text.starts_with(kDirectoryError))
-    return {std::string(text.substr(kDirectoryError.size())), "the directory could not be removed"};
-  return {};
-}
 
 void LogJournal::record(const Event& event) {
   if (event.kind == "change") change(event);
-  if (event.kind == "msgbox") message(event);
+  if (event.kind == "kept") kept(event);
   if (event.kind == "end") summary(event);
 }
 
@@ -84,10 +54,9 @@ void LogJournal::change(const Event& event) {
   line(std::string(dryRun_ ? "(planned) " : "") + verb + what);
 }
 
-void LogJournal::message(const Event& event) {
-  KeptItem kept = KeptFromMessage(event.text("text"));
-  if (kept.path.empty()) return;
-  kept_.push_back(kept.path + ": " + kept.reason);
+void LogJournal::kept(const Event& event) {
+  std::string detail = event.text("detail");
+  kept_.push_back(event.text("path") + ": " + event.text("reason") + (detail.empty() ? "" : " (" + detail + ")"));
   line("Kept: " + kept_.back());
 }
 

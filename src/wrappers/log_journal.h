@@ -19,7 +19,7 @@ class LogJournal final : public Journal {
  private:
   void line(const std::string& text);
   void change(const Event& event);
-  void message(const Event& event);
+  void kept(const Event& event);
   void summary(const Event& end);
   void list(const char* heading, const std::vector<std::string>& items, bool planned);
 
@@ -28,12 +28,5 @@ class LogJournal final : public Journal {
   bool dryRun_;
   std::vector<std::string> removed_, changed_, kept_;
 };
-
-// What a message box says about something that stayed: its path and why;
-// empty when the message is about something else.
-struct KeptItem {
-  std::string path, reason;
-};
-KeptItem KeptFromMessage(std::string_view text);
 
 }  // namespace removecb

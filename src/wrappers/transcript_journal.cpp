@@ -70,6 +70,7 @@ std::string JsonObject(const Event& event) {
 }
 
 void TranscriptJournal::record(const Event& event) {
+  if (event.note) return;
   if (dryRun_ && event.kind == "change" && !event.find("planned")) {
     Event planned = event;
     planned.add("planned", true);

@@ -49,6 +49,12 @@ std::vector<std::string> RunResult::windowOps() const {
   return out;
 }
 
+std::vector<std::string> RunResult::kept() const {
+  std::vector<std::string> out;
+  for (const Event& e : ofKind("kept")) out.push_back(e.text("path") + "|" + e.text("reason"));
+  return out;
+}
+
 Scenario::Scenario(machine::MachineOptions options) : dir_(FreshDirectory()), layout_(options) {
   machine::MakeMachine(dir_, options);
 }

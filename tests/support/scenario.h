@@ -35,6 +35,8 @@ struct RunResult {
   std::vector<std::string> messages() const;
   std::vector<std::string> statuses() const;
   std::vector<std::string> windowOps() const;  // "Removec1 show", ...
+  // What the run noted as staying: "path|reason".
+  std::vector<std::string> kept() const;
 };
 
 class Scenario {
