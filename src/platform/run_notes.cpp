@@ -19,11 +19,14 @@ std::string_view KeptReasonName(KeptReason reason) {
 }
 
 Event KeptNote(std::string_view path, KeptReason reason, std::string detail) {
-  Event note{"kept", {}};
-  note.note = true;
-  return note.add("path", std::string(path))
+  return Note(std::string(notes::kKept))
+      .add("path", std::string(path))
       .add("reason", std::string(KeptReasonName(reason)))
       .add("detail", std::move(detail));
+}
+
+Event TextNote(std::string_view kind, std::string_view field, std::string_view value) {
+  return Note(std::string(kind)).add(std::string(field), std::string(value));
 }
 
 }  // namespace removecb

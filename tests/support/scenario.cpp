@@ -10,6 +10,8 @@
 #include "host/host_platform.h"
 #include "host/machine.h"
 #include "ui/answers_window_system.h"
+#include "wrappers/fan_out_journal.h"
+#include "wrappers/run_summary.h"
 
 namespace removecb::testing {
 
@@ -112,18 +114,25 @@ void Scenario::editMachineIni(std::string_view from, std::string_view to) const 
   EditHostFile(dir_ / "machine.ini", from, to);
 }
 
-RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock) const {
+RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock,
+                        bool dryRun) const {
   MachineConfig config;
   std::string problem;
   if (!LoadMachine(dir_, config, problem)) throw std::runtime_error(problem);
   RecordingJournal journal;
+  RunSummary summary(dryRun);
+  FanOutJournal both;
+  both.add(journal);
+  both.add(summary);
   AnswersWindowSystem windows("answers", answers);
-  HostPlatform host(config, windows, journal, {.instantClock = instantClock, .faults = std::move(faults)});
+  HostPlatform host(config, windows, both,
+                    {.instantClock = instantClock, .dryRun = dryRun, .faults = std::move(faults)});
   RunResult result;
   {
     UninstallProgram program(host.platform());
     result.end = RunProgram(program);
   }
+  if (summary.runBegan()) journal.record(summary.event());
   result.events = std::move(journal.events);
   result.unused = windows.unusedEntries();
   return result;

@@ -57,7 +57,9 @@ class Scenario {
   void edit(std::string_view windowsPath, std::string_view from, std::string_view to) const;
   void editMachineIni(std::string_view from, std::string_view to) const;
 
-  RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true) const;
+  // The run's summary follows its last event when the run began.
+  RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true,
+                bool dryRun = false) const;
 
  private:
   std::filesystem::path dir_;
