@@ -10,8 +10,10 @@
 #include "flow/program.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
+#include "host/signal_interrupts.h"
 #include "ui/answers_window_system.h"
 #include "wrappers/fan_out_journal.h"
+#include "wrappers/interruptible_windows.h"
 #include "wrappers/log_journal.h"
 #include "wrappers/run_summary.h"
 #include "wrappers/transcript_journal.h"
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
   if (!parsed) return UsageError(problem);
   const Options& options = *parsed;
   if (options.help) {
-    std::cout << kUsage;
+    std::cout << kUsage << '\n' << kHelp;
     return 0;
   }
   if (options.version) {
@@ -82,9 +84,12 @@ int main(int argc, char** argv) {
   RunSummary summary(options.dryRun);
   journal.add(summary);
 
-  std::unique_ptr<WindowSystem> windows = ChooseWindowSystem(options, problem);
-  if (!windows) return UsageError(problem);
-  HostPlatform host(config, *windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
+  // Ctrl+C and a request to end are the user's, as the Cancel button.
+  SignalInterrupts interrupts;
+  std::unique_ptr<WindowSystem> drawer = ChooseWindowSystem(options, interrupts, config.version, problem);
+  if (!drawer) return UsageError(problem);
+  InterruptibleWindows windows(*drawer, interrupts, journal);
+  HostPlatform host(config, windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
 
   // People read the log's times as the real date and time of day, whatever
   // the clock of the run.
@@ -107,7 +112,7 @@ int main(int argc, char** argv) {
     end.reason = std::string("internal error: ") + fault.what();
   }
   if (!end.reason.empty()) std::cerr << "removecb: " << AnsiToUtf8(end.reason) << "\n";
-  ReportUnused(*windows, journal);
+  ReportUnused(*drawer, journal);
   if (summary.runBegan()) {
     const Event summed = summary.event();
     journal.record(summed);

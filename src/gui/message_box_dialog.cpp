@@ -4,6 +4,8 @@
 #include "gui/form_widgets.h"
 #include "gui/key_codes.h"
 #include "gui/message_box_icon.h"
+#include "gui/program_icon.h"
+#include "gui/x11_window_manager.h"
 #include "platform/window_system.h"
 #include "windows/form_manager.h"
 
@@ -26,6 +28,8 @@ constexpr int kButtonGap = 6;
 constexpr int kMinTextWidth = 60;
 constexpr int kTitleBarBoxes = 110;
 constexpr int kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40;
+// How long the box sleeps before it asks whether to give up.
+constexpr double kWaitSeconds = 0.2;
 
 std::string ButtonText(int answer) {
   std::string label(AnswerLabel(answer));
@@ -74,6 +78,7 @@ MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string
   position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
 
   copy_label(caption.c_str());
+  Fl_Window::icon(&ProgramIcon());
   color(ToFlColor(kLightGrey));
   callback(CloseRequested);
   if (icon) new MessageBoxIcon(kMargin, kMargin, kIconSize, style);
@@ -99,10 +104,11 @@ MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string
   focusButton(DefaultButtonIndex(style));
 }
 
-int MessageBoxDialog::run() {
+int MessageBoxDialog::run(const std::function<bool()>& abandon) {
   show();
+  AskForDialog(*this, DialogFunctions::MoveAndClose);
   cursor(FL_CURSOR_DEFAULT);
-  while (answer_ == 0 && shown()) Fl::wait();
+  while (answer_ == 0 && shown() && !abandon()) Fl::wait(kWaitSeconds);
   hide();
   Fl::flush();
   return answer_;
