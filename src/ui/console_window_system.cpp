@@ -270,21 +270,24 @@ int ConsoleWindowSystem::messageBox(std::string_view text, int style, std::strin
     return answer;
   }
   for (;;) {
-    int answer = 0;
+    std::optional<int> answer;
     if (terminal_.active()) {
       if (std::optional<KeyEvent> key = nextKey(true)) answer = AnswerForKey(style, *key);
     } else if (std::optional<std::string> line = nextLine()) {
       answer = AnswerForLine(style, *line);
     }
-    // The box is modal: only a second request abandons it, unanswered.
-    if (!answer && choices_.interrupts && choices_.interrupts->count() >= 2) {
-      out_ << '\n' << std::flush;
-      return 0;
+    if (!answer) {
+      // The box is modal: only a second request abandons it, unanswered.
+      if (choices_.interrupts && choices_.interrupts->count() >= 2) {
+        out_ << '\n' << std::flush;
+        return 0;
+      }
+      continue;
     }
-    if (answer) {
-      print(AnswerLabel(answer));
+    if (*answer) {
+      print(AnswerLabel(*answer));
       out_.flush();
-      return answer;
+      return *answer;
     }
     if (terminal_.active()) {
       beep();
