@@ -4,14 +4,18 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/machine_config.h"
 #include "make_machine/machine_maker.h"
 #include "platform/journal.h"
 #include "platform/outcome.h"
+#include "platform/platform.h"
 #include "wrappers/faulty_files.h"
+#include "wrappers/stacked_platform.h"
 
 namespace removecb::testing {
 
@@ -60,11 +64,20 @@ class Scenario {
   // The run's summary follows its last event when the run began.
   RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true,
                 bool dryRun = false) const;
+  // A run on a platform of the caller's making: build makes it for the
+  // machine, the run's windows and journal, and hands it to run.
+  using PlatformBuilder = std::function<void(const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                             const std::function<void(Platform)>& run)>;
+  // A dry run's summary is of planned changes.
+  RunResult runOn(std::string_view answers, const PlatformBuilder& build, bool dryRun = false) const;
 
  private:
   std::filesystem::path dir_;
   machine::MachineLayout layout_;
 };
+
+// Injected faults as the files' decorator; none without rules.
+FilesDecorator WithFaults(std::vector<FaultRule> rules);
 
 // Every file and directory below the machine directory, relative, sorted.
 std::vector<std::string> TreeOf(const std::filesystem::path& dir);
