@@ -175,5 +175,28 @@ TEST(UnattendedRun, EndsAsItsErrorsAnswerSay) {
   }
 }
 
+TEST(Refusal, SaysWhyOnTheConsoleAndInTheLog) {
+  Scenario s;
+  s.edit(s.layout().winIni(), "[Cram-Box]\r\nVersion=2.2", "[Cram-Box]\r\nVersion=2.1");
+  const std::filesystem::path log = s.dir() / "uninstall.log", errors = s.dir() / "errors.txt";
+  std::ofstream(s.dir() / "answers.txt") << "OK\n";
+  test::ChildProcess child({REMOVECB_BINARY, "--machine", s.dir().string(), "--answers",
+                            (s.dir() / "answers.txt").string(), "--clock", "instant", "--log", log.string()},
+                           {}, "/dev/null", errors);
+  EXPECT_EQ(child.wait(std::chrono::seconds(10)), 3);
+  const char* why = "WIN.INI's [Cram-Box] section names version 2.1, and this uninstaller removes version 2.2.";
+  EXPECT_THAT(ReadAll(errors), HasSubstr(std::string("Unable to uninstall Cram-Box. ") + why));
+  EXPECT_THAT(ReadAll(log), HasSubstr(std::string("Start-up refused: ") + why));
+  EXPECT_THAT(ReadAll(log), HasSubstr("Message \"Unable to uninstall Cram-Box.\": OK"));
+}
+
+TEST(Help, HasALineForEveryOptionAndSaysWhatAMachineDirectoryIs) {
+  const std::string help = test::OutputOf({REMOVECB_BINARY, "--help"});
+  for (const char* option : {"--machine DIR", "--ui", "--answers FILE", "--transcript FILE", "--log FILE", "--clock",
+                             "--dry-run", "--unattended", "--on-error", "--help", "--version"})
+    EXPECT_THAT(help, HasSubstr("\n  " + std::string(option))) << option;
+  EXPECT_THAT(help, HasSubstr("The machine directory holds the machine's drives as folders"));
+}
+
 }  // namespace
 }  // namespace removecb::testing
