@@ -4,9 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -28,16 +25,11 @@ std::string ReadAll(const std::filesystem::path& file) {
   return text.str();
 }
 
-// A product file whose date is not the release's: the run stops at a
-// message about it in the middle of the file phase.
-void ChangeTheDateOf(const Scenario& s, std::string_view path) {
-  timespec times[2] = {{machine::ReleaseTime() + 3600, 0}, {machine::ReleaseTime() + 3600, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, s.host(path).c_str(), times, 0), 0);
-}
-
 class ConsoleRun : public ::testing::Test {
  protected:
-  void SetUp() override { ChangeTheDateOf(machine, "C:\\CB\\VENDOR.DOC"); }
+  // A product file that is not the installed one: the run stops at a
+  // message about it in the middle of the file phase.
+  void SetUp() override { machine.redate("C:\\CB\\VENDOR.DOC"); }
 
   // Yes, Yes to PKWARE's files, OK to the final confirmation, and on to the
   // message about the changed file.

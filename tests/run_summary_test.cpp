@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <sstream>
 
 #include "support/lock_holder.h"
@@ -49,15 +46,9 @@ std::vector<std::string> Items(const Event& summary, const char* field) {
   return out;
 }
 
-// Sets a file's last-modified time an hour after the release.
-void AnHourLater(const Scenario& s, std::string_view path) {
-  timespec times[2] = {{machine::ReleaseTime() + 3600, 0}, {machine::ReleaseTime() + 3600, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, s.host(path).c_str(), times, 0), 0);
-}
-
 TEST(Summary, NamesEachFileThatFailedItsCheckOrWasInUseWithWhatWasFound) {
   Scenario s;
-  AnHourLater(s, "C:\\CB\\LICENSE.TXT");
+  s.redate("C:\\CB\\LICENSE.TXT");
   s.write("C:\\CB\\CB-ZIP\\README.DOC", std::string(742, 'x'));
   test::LockHolder holder(s.host("C:\\CB\\VENDOR.DOC"), test::LockHolder::kFlock);
   ASSERT_TRUE(holder.locked());
@@ -107,7 +98,7 @@ TEST(Summary, NoToThePkwareQuestionKeepsPkwaresFilesByThatAnswer) {
 
 TEST(Summary, ACancelledRunKeepsEveryFileItDidNotReach) {
   Scenario s;
-  AnHourLater(s, "C:\\CB\\VENDOR.DOC");
+  s.redate("C:\\CB\\VENDOR.DOC");
   // OK to the kept file, then Cancel, then Yes to exit.
   RunResult r = s.run(
       "click Removec1.Command1\nYes\nOK\nOK\nclick RemoveC2.Command1\nYes\n");
@@ -136,7 +127,7 @@ TEST(Summary, ADryRunSummesUpTheRealRunAndLeavesTheMachineAsItWas) {
     SCOPED_TRACE(release == machine::WindowsRelease::Windows95 ? "Windows 95" : "Windows 3.1");
     Scenario dry({.windows = release}), real({.windows = release});
     for (const Scenario* s : {&dry, &real}) {
-      AnHourLater(*s, "C:\\CB\\LICENSE.TXT");
+      s->redate("C:\\CB\\LICENSE.TXT");
       s->write("C:\\CB\\CB-ZIP\\README.DOC", std::string(742, 'x'));
     }
     const std::vector<std::string> before = TreeOf(dry.dir());

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "flow/program.h"
@@ -112,6 +114,12 @@ void Scenario::edit(std::string_view windowsPath, std::string_view from, std::st
 
 void Scenario::editMachineIni(std::string_view from, std::string_view to) const {
   EditHostFile(dir_ / "machine.ini", from, to);
+}
+
+void Scenario::redate(std::string_view windowsPath) const {
+  const std::time_t later = machine::ReleaseTime() + 3600;
+  timespec times[2] = {{later, 0}, {later, 0}};
+  if (utimensat(AT_FDCWD, host(windowsPath).c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }
 
 RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock,

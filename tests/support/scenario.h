@@ -60,6 +60,8 @@ class Scenario {
   // Replaces the first occurrence of a text in a file of the machine.
   void edit(std::string_view windowsPath, std::string_view from, std::string_view to) const;
   void editMachineIni(std::string_view from, std::string_view to) const;
+  // Dates a file an hour after the release: no longer the installed file.
+  void redate(std::string_view windowsPath) const;
 
   // The run's summary follows its last event when the run began.
   RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true,
