@@ -16,13 +16,15 @@ namespace {
 constexpr double kNoticeSeconds = 1.25;
 
 // Holds the notice window for its time: no window event is processed.
-void WaitWithoutEvents(Clock& clock, double seconds) {
+void WaitWithoutEvents(Program& program, double seconds) {
+  Clock& clock = program.os.clock;
   double t0 = clock.secondsSinceMidnight();
   for (;;) {
     double t1 = clock.secondsSinceMidnight();
-    if (t1 > t0 + seconds || t1 < t0) return;
+    if (t1 > t0 + seconds || t1 < t0) break;
     RestBeforeNextReading(clock, t0 + seconds - t1);
   }
+  program.os.journal.record(PauseEvent(seconds, false, false));
 }
 
 // The reason is for people: the log and the console say it beside the
@@ -99,7 +101,7 @@ void StartUp(Program& program) {
   CenterForm(program, program.notice);
   program.forms.show(program.notice);
   program.forms.repaint(program.notice);
-  WaitWithoutEvents(os.clock, kNoticeSeconds);
+  WaitWithoutEvents(program, kNoticeSeconds);
   program.forms.hide(program.notice);
   program.forms.unload(program.notice);
 
