@@ -67,10 +67,12 @@ class WineGui : public ::testing::Test {
     prefix_.emplace(work_.root(), display_->environment());
   }
 
-  void start() {
+  void start(bool dryRun = false) {
     program_.reset();
     std::filesystem::remove(transcript());
-    program_.emplace(std::vector<std::string>{"wine", WIN32_GUI_DEMO, "Z:" + WindowsSlashes(transcript())},
+    std::vector<std::string> command{"wine", WIN32_GUI_DEMO, "Z:" + WindowsSlashes(transcript())};
+    if (dryRun) command.emplace_back("--dry-run");
+    program_.emplace(command,
                      prefix_->environment(), work_.root() / "demo.out", work_.root() / "demo.err");
     driver_.emplace(*display_, *program_, work_.root() / "demo.err", 90s);
   }
@@ -93,15 +95,18 @@ class WineGui : public ::testing::Test {
   std::string lastLine() const { return LastLine(transcript()); }
 
   // Where Win32 put a form's client area when it was shown, from the
-  // transcript's "client" line.
+  // transcript's "client" line, which follows the window's showing.
   ClientArea client(const std::string& form) const {
-    for (const std::string& line : lines("client")) {
-      if (line.find("\"window\":\"" + form + "\"") == std::string::npos) continue;
-      auto field = [&](const std::string& name) {
-        size_t at = line.find("\"" + name + "\":");
-        return std::stoi(line.substr(at + name.size() + 3));
-      };
-      return {field("left"), field("top"), field("width"), field("height")};
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+      for (const std::string& line : lines("client")) {
+        if (line.find("\"window\":\"" + form + "\"") == std::string::npos) continue;
+        auto field = [&](const std::string& name) {
+          size_t at = line.find("\"" + name + "\":");
+          return std::stoi(line.substr(at + name.size() + 3));
+        };
+        return {field("left"), field("top"), field("width"), field("height")};
+      }
+      std::this_thread::sleep_for(20ms);
     }
     throw std::runtime_error(form + " was never shown");
   }
@@ -207,6 +212,18 @@ TEST_F(WineGui, TheConfirmationWindowsButtonsFocusAndClose) {
     EXPECT_TRUE(lines("msgbox").empty());
     EXPECT_EQ(lastLine(), R"({"ev":"end","outcome":"declined"})");
   }
+}
+
+// In a dry run every title bar says so, the message boxes' too.
+TEST_F(WineGui, InADryRunTheTitlesSaySo) {
+  const std::string marked = "^Uninstall Cram-Box - Dry run$";
+  start(true);
+  std::string confirmation = driver().awaitWindow(marked);
+  display().typeInto(confirmation, "y");
+  driver().answer(driver().awaitWindow(marked, {confirmation}), "Escape");  // Cancel to the PKZIP question
+  driver().answer(driver().awaitWindow(marked, {confirmation}), "y");       // Yes, go out
+  EXPECT_EQ(driver().awaitEnd(), 0);
+  EXPECT_EQ(lastLine(), R"({"ev":"end","outcome":"cancelled"})");
 }
 
 // Twips become pixels at the resolution Windows reports: 12 twips a pixel

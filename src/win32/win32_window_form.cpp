@@ -51,7 +51,8 @@ Win32FormWindow::Win32FormWindow(Form& form, const Win32WindowParts& parts) : fo
   FrameStyles styles = StylesOf(def.frame);
   const Win32WindowMetrics& metrics = *parts.metrics;
   RECT outer = OuterRect(def, metrics, metrics.xPixels(form.left), metrics.yPixels(form.top));
-  if (CreateWindowExA(styles.exStyle, kClassName, def.title.c_str(), styles.style, outer.left, outer.top,
+  const std::string title = def.title + parts.titleMark;
+  if (CreateWindowExA(styles.exStyle, kClassName, title.c_str(), styles.style, outer.left, outer.top,
                       outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, parts.instance,
                       this) == nullptr)
     throw Refused("CreateWindowEx");

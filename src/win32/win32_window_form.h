@@ -25,6 +25,7 @@ struct Win32WindowParts {
   Win32WindowFonts* fonts = nullptr;
   ProgramIcons icons;
   WindowEventQueue* events = nullptr;
+  std::string titleMark;  // after the title in the title bar ("Uninstalling Cram-Box - Dry run")
 };
 
 struct BrushDeleter {

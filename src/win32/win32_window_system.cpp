@@ -18,9 +18,9 @@ void DispatchWaiting() {
 
 }  // namespace
 
-Win32WindowSystem::Win32WindowSystem(HINSTANCE instance)
-    : instance_(instance), metrics_(Win32WindowMetrics::FromScreen()), fonts_(metrics_),
-      icons_(LoadProgramIcons(instance)) {
+Win32WindowSystem::Win32WindowSystem(Win32WindowChoices choices)
+    : instance_(choices.instance), titleMark_(choices.dryRun ? " - Dry run" : ""),
+      metrics_(Win32WindowMetrics::FromScreen()), fonts_(metrics_), icons_(LoadProgramIcons(instance_)) {
   Win32FormWindow::RegisterClassOnce(instance_);
 }
 
@@ -35,7 +35,7 @@ void Win32WindowSystem::load(Form& form) {
   if (windowOf(form) != nullptr) return;
   auto window = std::make_unique<Win32FormWindow>(
       form, Win32WindowParts{.instance = instance_, .metrics = &metrics_, .fonts = &fonts_, .icons = icons_,
-                             .events = &queue_});
+                             .events = &queue_, .titleMark = titleMark_});
   window->pointer(hourglass_);
   windows_[&form] = std::move(window);
 }
@@ -65,7 +65,7 @@ void Win32WindowSystem::activate(Form& form) {
 }
 
 int Win32WindowSystem::messageBox(std::string_view text, int style, std::string_view title) {
-  return ShowMessageBox(text, style, title);
+  return ShowMessageBox(text, style, std::string(title) + titleMark_);
 }
 
 void Win32WindowSystem::beep() { MessageBeep(MB_OK); }

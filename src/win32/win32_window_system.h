@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/window_event_queue.h"
 #include "platform/window_system.h"
@@ -18,11 +19,15 @@ namespace removecb {
 
 class Win32FormWindow;
 
+struct Win32WindowChoices {
+  // The module whose resources hold the program's icon: the executable.
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  bool dryRun = false;  // every title bar says so
+};
+
 class Win32WindowSystem final : public WindowSystem {
  public:
-  // The module whose resources hold the program's icon: by default the
-  // executable.
-  explicit Win32WindowSystem(HINSTANCE instance = GetModuleHandleA(nullptr));
+  explicit Win32WindowSystem(Win32WindowChoices choices = {});
   ~Win32WindowSystem() override;
 
   void setEventTarget(EventTarget& target) override { target_ = &target; }
@@ -43,6 +48,7 @@ class Win32WindowSystem final : public WindowSystem {
   Win32FormWindow* windowOf(Form& form);
 
   HINSTANCE instance_;
+  std::string titleMark_;
   Win32WindowMetrics metrics_;
   Win32WindowFonts fonts_;
   ProgramIcons icons_;

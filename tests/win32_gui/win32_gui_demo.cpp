@@ -1,7 +1,7 @@
 // The program's three windows and its message boxes, drawn by the Win32
 // window system from their real definitions and led through the steps of an
 // uninstall that removes nothing, for a test under Wine to drive.
-//   win32_gui_demo TRANSCRIPT
+//   win32_gui_demo TRANSCRIPT [--dry-run]
 // The transcript gets the windows, the user's events, the answers, where
 // Win32 put each client area when its window was shown (pixels on the
 // screen) and, last, how the run ended. The progress window waits for the user: first for a
@@ -78,8 +78,8 @@ class Demo {
 
   void show(Form& form) {
     forms_.show(form);
-    // The window of the form is the visible one of the form class with its
-    // title.
+    // The window of the form is the visible one of the form class whose
+    // title begins with the form's.
     struct Search {
       std::string title;
       HWND found = nullptr;
@@ -91,7 +91,8 @@ class Demo {
           char className[32] = {}, title[64] = {};
           GetClassNameA(window, className, sizeof className);
           GetWindowTextA(window, title, sizeof title);
-          if (IsWindowVisible(window) && std::string(className) == "RemovecbForm" && wanted->title == title)
+          if (IsWindowVisible(window) && std::string(className) == "RemovecbForm" &&
+              std::string(title).starts_with(wanted->title))
             wanted->found = window;
           return wanted->found == nullptr ? TRUE : FALSE;
         },
@@ -188,12 +189,12 @@ class Demo {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "--dry-run")) return 2;
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   if (!out) return 2;
   TranscriptJournal transcript(out, false);
   CountingJournal journal(transcript);
-  Win32WindowSystem real;
+  Win32WindowSystem real({.dryRun = argc == 3});
   ObservedWindows windows(real, journal);
   std::string outcome = Demo(windows, journal).run();
   journal.record(Event{"end", {}}.add("outcome", outcome));
