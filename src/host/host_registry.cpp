@@ -9,6 +9,7 @@
 
 #include "common/ansi.h"
 #include "host/atomic_replace.h"
+#include "host/regular_file.h"
 #include "host/unique_fd.h"
 
 namespace removecb {
@@ -30,28 +31,29 @@ bool IsSameOrBelow(std::string_view name, std::string_view parent) {
 std::string_view Parent(std::string_view name) { return name.substr(0, name.rfind('\\')); }
 
 // The whole file, or none when it cannot be read; a missing file is empty.
+// A link is not followed and a FIFO never waited on: the database is this
+// file or nothing.
 std::optional<std::string> ReadDatabase(const std::filesystem::path& file) {
-  // A link is not followed: the database is this file or nothing.
-  UniqueFd fd(open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.valid()) return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
   std::string text;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return text;
-    if (n < 0 && errno != EINTR) return std::nullopt;
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  switch (ReadRegularFile(file, text)) {
+    case RegularFileRead::Read: return text;
+    case RegularFileRead::Missing: return std::string();
+    default: return std::nullopt;
   }
 }
 
 }  // namespace
 
 HostRegistry::HostRegistry(const MachineConfig& config, bool persist)
-    : file_(config.registryFile()), persist_(persist) {
-  load();
+    : file_(config.registryFile()), persist_(persist) {}
+
+bool HostRegistry::usable() {
+  if (!loaded_) load();
+  return !unreadable_;
 }
 
 void HostRegistry::load() {
+  loaded_ = true;
   std::optional<std::string> text = ReadDatabase(file_);
   if (!text) {
     unreadable_ = true;
@@ -122,7 +124,7 @@ long HostRegistry::commit(std::vector<RegeditKey> before) {
 
 long HostRegistry::openKey(RegKey key, std::string_view subKey, RegKey& result) {
   result = 0;
-  if (unreadable_) return kRegBadDb;
+  if (!usable()) return kRegBadDb;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
   if (!exists(name)) return kRegBadKey;
@@ -132,7 +134,7 @@ long HostRegistry::openKey(RegKey key, std::string_view subKey, RegKey& result) 
 }
 
 long HostRegistry::queryValue(RegKey key, std::string_view subKey, std::string& value, long& length) {
-  if (unreadable_) return kRegBadDb;
+  if (!usable()) return kRegBadDb;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
   if (!exists(name)) return kRegBadKey;
@@ -152,7 +154,7 @@ long HostRegistry::queryValue(RegKey key, std::string_view subKey, std::string& 
 
 long HostRegistry::setValue(RegKey key, std::string_view subKey, std::uint32_t type, std::string_view data,
                                std::uint32_t) {
-  if (unreadable_) return kRegBadDb;
+  if (!usable()) return kRegBadDb;
   if (type != kRegSz) return kRegCantWrite;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
@@ -165,13 +167,13 @@ long HostRegistry::setValue(RegKey key, std::string_view subKey, std::uint32_t t
 }
 
 long HostRegistry::closeKey(RegKey key) {
-  if (unreadable_) return kRegBadDb;
+  if (!usable()) return kRegBadDb;
   if (key == kClassesRoot) return kRegSuccess;
   return handles_.erase(key) ? kRegSuccess : kRegBadKey;
 }
 
 long HostRegistry::deleteKey(RegKey key, std::string_view subKey) {
-  if (unreadable_) return kRegBadDb;
+  if (!usable()) return kRegBadDb;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
   if (AnsiEqualNoCase(name, kRootName) || !exists(name)) return kRegBadKey;

@@ -15,7 +15,9 @@ namespace removecb {
 
 class HostRegistry final : public Registry {
  public:
-  // Without persist (a dry run) changes stay in memory, and later calls see them.
+  // Without persist (a dry run) changes stay in memory, and later calls see
+  // them. The file is read at the first call, so a run that never needs the
+  // database never touches it.
   HostRegistry(const MachineConfig& config, bool persist);
 
   long openKey(RegKey key, std::string_view subKey, RegKey& result) override;
@@ -26,6 +28,8 @@ class HostRegistry final : public Registry {
   long deleteKey(RegKey key, std::string_view subKey) override;
 
  private:
+  // False when the database cannot be read: every call then fails.
+  bool usable();
   void load();
   // The full name of key\subKey; kRegBadKey for an unknown handle or an
   // empty name along the sub key.
@@ -39,6 +43,7 @@ class HostRegistry final : public Registry {
 
   std::filesystem::path file_;
   bool persist_;
+  bool loaded_ = false;
   bool unreadable_ = false;  // never written back, every call fails
   std::vector<RegeditKey> keys_;
   std::map<RegKey, std::string> handles_;
