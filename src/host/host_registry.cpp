@@ -59,13 +59,12 @@ void HostRegistry::load() {
     unreadable_ = true;
     return;
   }
-  if (text->empty()) return;
-  auto keys = ParseRegedit(*text);
-  if (!keys) {
+  auto parsed = ParseRegedit(*text);
+  if (!parsed) {
     unreadable_ = true;
     return;
   }
-  keys_ = std::move(*keys);
+  db_ = std::move(*parsed);
 }
 
 long HostRegistry::resolve(RegKey key, std::string_view subKey, std::string& name) const {
@@ -85,13 +84,18 @@ long HostRegistry::resolve(RegKey key, std::string_view subKey, std::string& nam
 
 bool HostRegistry::exists(std::string_view name) const {
   if (AnsiEqualNoCase(name, kRootName)) return true;
-  return std::any_of(keys_.begin(), keys_.end(), [&](const RegeditKey& k) { return IsSameOrBelow(k.name, name); });
+  return std::any_of(db_.keys.begin(), db_.keys.end(), [&](const RegeditKey& k) { return IsSameOrBelow(k.name, name); });
 }
 
 RegeditKey* HostRegistry::find(std::string_view name) {
-  for (RegeditKey& key : keys_)
-    if (AnsiEqualNoCase(key.name, name)) return &key;
-  return nullptr;
+  // Of a key written twice, the one whose value an import keeps: the last
+  // with a value, else the first.
+  RegeditKey* found = nullptr;
+  for (RegeditKey& key : db_.keys) {
+    if (!AnsiEqualNoCase(key.name, name)) continue;
+    if (!found || key.valueLine) found = &key;
+  }
+  return found;
 }
 
 void HostRegistry::create(const std::string& name) {
@@ -100,12 +104,13 @@ void HostRegistry::create(const std::string& name) {
   create(parent);
   // A new key goes after its parent's last subkey, so that the file stays
   // in the order of the tree.
-  auto last = std::find_if(keys_.rbegin(), keys_.rend(), [&](const RegeditKey& k) { return IsSameOrBelow(k.name, parent); });
-  auto at = last == keys_.rend() || AnsiEqualNoCase(parent, kRootName) ? keys_.end() : last.base();
-  keys_.insert(at, RegeditKey{name, std::nullopt, {}});
+  auto& keys = db_.keys;
+  auto last = std::find_if(keys.rbegin(), keys.rend(), [&](const RegeditKey& k) { return IsSameOrBelow(k.name, parent); });
+  auto at = last == keys.rend() || AnsiEqualNoCase(parent, kRootName) ? keys.end() : last.base();
+  keys.insert(at, NewRegeditKey(name, db_.lineBreak));
 }
 
-long HostRegistry::commit(std::vector<RegeditKey> before) {
+long HostRegistry::commit(RegeditText before) {
   if (!persist_) return kRegSuccess;
   const std::string hostName = file_.filename();
   UniqueFd directory(open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -115,8 +120,8 @@ long HostRegistry::commit(std::vector<RegeditKey> before) {
   // A read-only database is refused, as a read-only file of the drives is.
   const bool writable = directory.valid() && (!present || (S_ISREG(existing.status.st_mode) &&
                                                            (existing.status.st_mode & S_IWUSR)));
-  if (!writable || ReplaceFile(directory.get(), hostName, present ? &existing : nullptr, FormatRegedit(keys_))) {
-    keys_ = std::move(before);
+  if (!writable || ReplaceFile(directory.get(), hostName, present ? &existing : nullptr, FormatRegedit(db_))) {
+    db_ = std::move(before);
     return kRegCantWrite;
   }
   return kRegSuccess;
@@ -159,10 +164,10 @@ long HostRegistry::setValue(RegKey key, std::string_view subKey, std::uint32_t t
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
   if (AnsiEqualNoCase(name, kRootName)) return kRegBadKey;
-  std::vector<RegeditKey> before = keys_;
+  RegeditText before = db_;
   create(name);
   // The text ends at its first NUL, as the length given is not looked at.
-  find(name)->defaultValue = std::string(data.substr(0, data.find('\0')));
+  SetDefaultValue(*find(name), std::string(data.substr(0, data.find('\0'))), db_.lineBreak);
   return commit(std::move(before));
 }
 
@@ -177,8 +182,8 @@ long HostRegistry::deleteKey(RegKey key, std::string_view subKey) {
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
   if (AnsiEqualNoCase(name, kRootName) || !exists(name)) return kRegBadKey;
-  std::vector<RegeditKey> before = keys_;
-  std::erase_if(keys_, [&](const RegeditKey& k) { return IsSameOrBelow(k.name, name); });
+  RegeditText before = db_;
+  std::erase_if(db_.keys, [&](const RegeditKey& k) { return IsSameOrBelow(k.name, name); });
   return commit(std::move(before));
 }
 

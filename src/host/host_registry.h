@@ -39,13 +39,13 @@ class HostRegistry final : public Registry {
   RegeditKey* find(std::string_view name);
   void create(const std::string& name);
   // Writes the keys back; on failure the keys are those before the change.
-  long commit(std::vector<RegeditKey> before);
+  long commit(RegeditText before);
 
   std::filesystem::path file_;
   bool persist_;
   bool loaded_ = false;
   bool unreadable_ = false;  // never written back, every call fails
-  std::vector<RegeditKey> keys_;
+  RegeditText db_;
   std::map<RegKey, std::string> handles_;
   RegKey nextHandle_ = 0x100;
 };
