@@ -278,7 +278,9 @@ TEST_F(HostFileSystemTest, DateIsTheLocalTimeToTheSecond) {
   EXPECT_EQ(bytes, 5u);
 }
 
-TEST_F(HostFileSystemTest, FileLockedByAnotherProcessIsInUse) {
+// In use as a file shared for reading is on Windows: it is read and copied
+// from, but not deleted, written or copied over.
+TEST_F(HostFileSystemTest, FileLockedByAnotherProcessIsReadButNotChanged) {
   machine.writeFile("C:\\SRC.TXT", "src");
   for (auto kind : {LockHolder::kFlock, LockHolder::kFcntl}) {
     machine.writeFile("C:\\LOCKED.TXT", "old");
@@ -286,16 +288,17 @@ TEST_F(HostFileSystemTest, FileLockedByAnotherProcessIsInUse) {
     ASSERT_TRUE(holder.locked());
     FileHandle handle = -1;
     std::string content;
-    EXPECT_EQ(files.openForReading("C:\\LOCKED.TXT", handle), kPermissionDenied) << kind;
-    EXPECT_EQ(files.readAll("C:\\LOCKED.TXT", content), kPermissionDenied) << kind;
+    ASSERT_EQ(files.openForReading("C:\\LOCKED.TXT", handle), kNoError) << kind;
+    EXPECT_EQ(files.close(handle), kNoError);
+    EXPECT_EQ(files.readAll("C:\\LOCKED.TXT", content), kNoError) << kind;
+    EXPECT_EQ(content, "old");
+    EXPECT_EQ(files.copy("C:\\LOCKED.TXT", "C:\\COPY.TXT"), kNoError) << kind;
+    EXPECT_EQ(machine.readFile("C:\\COPY.TXT"), "old");
     EXPECT_EQ(files.remove("C:\\LOCKED.TXT"), kPermissionDenied) << kind;
     EXPECT_EQ(files.writeAll("C:\\LOCKED.TXT", "new"), kPermissionDenied) << kind;
     EXPECT_EQ(files.copy("C:\\SRC.TXT", "C:\\LOCKED.TXT"), kPermissionDenied) << kind;
-    EXPECT_EQ(files.copy("C:\\LOCKED.TXT", "C:\\COPY.TXT"), kPermissionDenied) << kind;
     EXPECT_EQ(machine.readFile("C:\\LOCKED.TXT"), "old");
     holder.letGo();
-    ASSERT_EQ(files.openForReading("C:\\LOCKED.TXT", handle), kNoError) << kind;
-    EXPECT_EQ(files.close(handle), kNoError);
     EXPECT_EQ(files.remove("C:\\LOCKED.TXT"), kNoError) << kind;
   }
 }

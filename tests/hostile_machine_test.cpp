@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/lock_holder.h"
 #include "support/removecb_command.h"
 #include "support/scenario.h"
 
@@ -34,6 +35,22 @@ TEST(HostileMachine, AFifoAsTheDatabaseHangsNoRun) {
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_FALSE(s.exists(s.layout().descriptor()));
   }
+}
+
+// A WIN.INI that another program holds is read as on Windows: start-up finds
+// the product and the backup is made, and only rewriting the file fails.
+TEST(HostileMachine, AWinIniInUseIsReadButNotRewritten) {
+  Scenario s;
+  const std::string before = s.read(s.layout().winIni());
+  test::LockHolder holder(s.host(s.layout().winIni()), test::LockHolder::kFlock);
+  ASSERT_TRUE(holder.locked());
+  RunResult r = s.run(kToBackup + "OK    # the removal failed\n");
+  EXPECT_EQ(r.end.outcome, Outcome::Failed);
+  EXPECT_EQ(r.messages().back(),
+            "48|Uninstall Failed!\nError while removing Cram-Box from Win.ini.\nWin.ini was backed up as "
+            "c:\\windows\\wininiCb.001");
+  EXPECT_EQ(s.read("C:\\WINDOWS\\wininiCb.001"), before);
+  EXPECT_EQ(s.read(s.layout().winIni()), before);
 }
 
 }  // namespace

@@ -133,10 +133,8 @@ Err HostFileSystem::openFile(std::string_view path, UniqueFd& file) const {
     file.reset();
     return kPathFileAccessError;
   }
-  if (LockedByAnotherProcess(file.get())) {
-    file.reset();
-    return kPermissionDenied;
-  }
+  // A file in use elsewhere is still read, as one shared for reading is on
+  // Windows; only deleting and writing it fail.
   return kNoError;
 }
 
@@ -146,6 +144,12 @@ Err HostFileSystem::openForReading(std::string_view path, FileHandle& handle) {
   handle = file.release();
   open_.insert(handle);
   return kNoError;
+}
+
+bool HostFileSystem::inUse(std::string_view path) {
+  ResolvedPath resolved;
+  if (resolveExisting(path, resolved) || resolved.entry->isDirectory()) return false;
+  return InUse(resolved.directory.get(), *resolved.entry);
 }
 
 Err HostFileSystem::close(FileHandle handle) {

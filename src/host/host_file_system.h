@@ -28,6 +28,7 @@ class HostFileSystem final : public FileSystem {
   Err remove(std::string_view path) override;
   Err removeDirectory(std::string_view path) override;
   Err openForReading(std::string_view path, FileHandle& handle) override;
+  bool inUse(std::string_view path) override;
   Err close(FileHandle handle) override;
   void closeAll() override;
   Err length(std::string_view path, std::uint64_t& bytes) override;

@@ -55,7 +55,12 @@ class FileSystem {
   virtual Err setAttributes(std::string_view path, unsigned attributes) = 0;
   virtual Err remove(std::string_view path) = 0;
   virtual Err removeDirectory(std::string_view path) = 0;
+  // A file that another program holds is opened and read all the same, as
+  // one shared for reading is; deleting or writing it fails (70).
   virtual Err openForReading(std::string_view path, FileHandle& handle) = 0;
+  // Whether another program holds the file, so that deleting or writing it
+  // would fail: what a run that only plans its changes asks.
+  virtual bool inUse(std::string_view path) = 0;
   virtual Err close(FileHandle handle) = 0;
   virtual void closeAll() = 0;
   virtual Err length(std::string_view path, std::uint64_t& bytes) = 0;

@@ -100,13 +100,7 @@ Err DryRunFiles::placeForChange(std::string_view path, Place& at) {
   return kPathFileAccessError;
 }
 
-// Another process's lock shows as a refused open, as the host probes it.
-bool DryRunFiles::inUseOnTarget(std::string_view path) {
-  FileHandle handle = 0;
-  Err e = target().openForReading(path, handle);
-  if (!e) target().close(handle);
-  return e == kPermissionDenied;
-}
+bool DryRunFiles::inUseOnTarget(std::string_view path) { return target().inUse(path); }
 
 void DryRunFiles::forgetBelow(const std::string& key) {
   const std::string prefix = key + '\\';

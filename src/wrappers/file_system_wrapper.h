@@ -28,6 +28,7 @@ class FileSystemWrapper : public FileSystem {
   Err openForReading(std::string_view path, FileHandle& handle) override {
     return target_.openForReading(path, handle);
   }
+  bool inUse(std::string_view path) override { return target_.inUse(path); }
   Err close(FileHandle handle) override { return target_.close(handle); }
   void closeAll() override { target_.closeAll(); }
   Err length(std::string_view path, std::uint64_t& bytes) override { return target_.length(path, bytes); }
