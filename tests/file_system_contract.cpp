@@ -47,6 +47,8 @@ std::vector<std::pair<const char*, Err>> EveryOperation(FileSystem& files, std::
       {"writeAll", files.writeAll(path, "x")},
       {"copy to", files.copy(existingFile, path)},
       {"copy from", files.copy(path, existingFile)},
+      {"writeNew", files.writeNew(path, "x")},
+      {"copyToNew", files.copyToNew(existingFile, path)},
   };
 }
 
@@ -319,6 +321,28 @@ TEST_P(FileSystemContract, ReplacingKeepsTheTargetsAttributesAndLeavesNothingBes
   ASSERT_EQ(files().copy("C:\\SRC.TXT", "C:\\BACKUP.001"), kNoError);
   EXPECT_EQ(machine().content("C:\\BACKUP.001"), "copied");
   EXPECT_EQ(machine().names("C:\\"), inListingOrder({"BACKUP.001", "SRC.TXT", "WIN.INI"}));
+}
+
+// A new file is never made over anything, whatever it is and however it
+// is hidden; the name then holds what it held.
+TEST_P(FileSystemContract, NewFilesGoOnlyWhereNothingIs) {
+  start({{"C:\\SRC.TXT", "src"}, {"C:\\TAKEN.001", "old"}, {"C:\\DIR\\"}});
+  const std::vector<std::string> taken = {"C:\\TAKEN.001", "c:\\taken.001", "C:\\DIR", "C:\\"};
+  for (const std::string& path : taken) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(files().writeNew(path, "new"), path == "C:\\" ? kPathFileAccessError : kFileAlreadyExists);
+    EXPECT_EQ(files().copyToNew("C:\\SRC.TXT", path), path == "C:\\" ? kPathFileAccessError : kFileAlreadyExists);
+  }
+  EXPECT_EQ(machine().content("C:\\TAKEN.001"), "old");
+  ASSERT_EQ(files().writeNew("C:\\DIR\\New.Txt", "new"), kNoError);
+  ASSERT_EQ(files().copyToNew("C:\\SRC.TXT", "C:\\TAKEN.002"), kNoError);
+  EXPECT_EQ(machine().content("C:\\DIR\\New.Txt"), "new");
+  EXPECT_EQ(machine().content("C:\\TAKEN.002"), "src");
+  EXPECT_EQ(files().writeNew("C:\\NODIR\\F.TXT", "x"), kPathNotFound);
+  EXPECT_EQ(files().copyToNew("C:\\NONE.TXT", "C:\\TAKEN.003"), kFileNotFound);
+  ASSERT_EQ(files().remove("C:\\TAKEN.001"), kNoError);
+  EXPECT_EQ(files().writeNew("C:\\TAKEN.001", "again"), kNoError) << "a name that went is free";
+  EXPECT_EQ(machine().content("C:\\TAKEN.001"), "again");
 }
 
 TEST_P(FileSystemContract, ReadOnlyTargetIsNotReplacedOrRemoved) {

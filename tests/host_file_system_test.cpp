@@ -105,7 +105,9 @@ TEST_F(HostFileSystemTest, SymbolicLinksAndUnspellableNamesAreNotThere) {
   EXPECT_EQ(files.setAttributes("C:\\linkdir\\f.txt", kAttrReadOnly), kPathNotFound);
   EXPECT_EQ(files.removeDirectory("C:\\linkdir"), kPathNotFound);
   // Writing by the link's name must neither follow nor replace it.
-  EXPECT_TRUE(files.writeAll("C:\\link.txt", "new"));
+  EXPECT_EQ(files.writeAll("C:\\link.txt", "new"), kFileAlreadyExists);
+  EXPECT_EQ(files.writeNew("C:\\link.txt", "new"), kFileAlreadyExists) << "the name is taken, seen or not";
+  EXPECT_EQ(files.copyToNew("C:\\bad\xFF.txt", "C:\\link.txt"), kFileNotFound);
   EXPECT_TRUE(fs::is_symlink(machine.host("C:\\link.txt")));
   EXPECT_TRUE(files.writeAll("C:\\linkdir\\f.txt", "new"));
   std::ifstream in(outside / "f.txt");

@@ -41,6 +41,8 @@ struct CountingFiles final : FileSystem {
   Err readAll(std::string_view, std::string&) override { return counted(); }
   Err writeAll(std::string_view, std::string_view) override { return counted(); }
   Err copy(std::string_view, std::string_view) override { return counted(); }
+  Err writeNew(std::string_view, std::string_view) override { return counted(); }
+  Err copyToNew(std::string_view, std::string_view) override { return counted(); }
   Err counted() {
     ++calls;
     return kNoError;

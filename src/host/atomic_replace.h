@@ -13,7 +13,7 @@ namespace removecb {
 // over the target. A replaced file's permissions, owner and extended
 // attributes (its DOS attributes among them) carry over to the new one.
 // Without a target (existing null) the new file takes hostName, and fails
-// (75) should a file of that name appear meanwhile.
+// (58) should anything of that name be there, seen by the machine or not.
 Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
                 std::string_view content);
 

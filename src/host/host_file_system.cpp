@@ -197,11 +197,12 @@ Err HostFileSystem::readAll(std::string_view path, std::string& content) {
   }
 }
 
-Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
+Err HostFileSystem::write(std::string_view path, std::string_view content, bool replace) {
   ResolvedPath resolved;
   if (Err e = ResolvePath(drives_, path, resolved)) return e;
   if (resolved.isRoot() || resolved.path.directoryText) return kPathFileAccessError;
   const HostEntry* existing = resolved.entry ? &*resolved.entry : nullptr;
+  if (existing && !replace) return kFileAlreadyExists;
   if (existing) {
     if (existing->isDirectory()) return kPathFileAccessError;
     if (IsReadOnly(*existing) || InUse(resolved.directory.get(), *existing)) return kPermissionDenied;
@@ -211,10 +212,20 @@ Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
   return ReplaceFile(resolved.directory.get(), hostName, existing, content);
 }
 
+Err HostFileSystem::writeAll(std::string_view path, std::string_view content) { return write(path, content, true); }
+
+Err HostFileSystem::writeNew(std::string_view path, std::string_view content) { return write(path, content, false); }
+
 Err HostFileSystem::copy(std::string_view from, std::string_view to) {
   std::string content;
   if (Err e = readAll(from, content)) return e;
   return writeAll(to, content);
+}
+
+Err HostFileSystem::copyToNew(std::string_view from, std::string_view to) {
+  std::string content;
+  if (Err e = readAll(from, content)) return e;
+  return writeNew(to, content);
 }
 
 }  // namespace removecb

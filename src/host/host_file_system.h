@@ -36,11 +36,15 @@ class HostFileSystem final : public FileSystem {
   Err readAll(std::string_view path, std::string& content) override;
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+  Err writeNew(std::string_view path, std::string_view content) override;
+  Err copyToNew(std::string_view from, std::string_view to) override;
 
  private:
   // A path that must name an existing file or directory: 53 when it does not.
   Err resolveExisting(std::string_view path, ResolvedPath& resolved) const;
   Err openFile(std::string_view path, UniqueFd& file) const;
+  // Without replace, a name already taken gives 58.
+  Err write(std::string_view path, std::string_view content, bool replace);
 
   std::map<char, std::filesystem::path> drives_;
   std::set<int> open_;

@@ -70,6 +70,11 @@ class FileSystem {
   virtual Err writeAll(std::string_view path, std::string_view content) = 0;
   // Copies a file over another; the target is whole, old or new, throughout.
   virtual Err copy(std::string_view from, std::string_view to) = 0;
+  // As writeAll and copy, but only to a name that nothing holds, never over
+  // anything: 58 when the name is taken, also by one that appears meanwhile
+  // or by an entry the machine cannot see.
+  virtual Err writeNew(std::string_view path, std::string_view content) = 0;
+  virtual Err copyToNew(std::string_view from, std::string_view to) = 0;
 };
 
 }  // namespace removecb

@@ -283,4 +283,21 @@ Err DryRunFiles::copy(std::string_view from, std::string_view to) {
   return writeAll(to, content);
 }
 
+Err DryRunFiles::writeNew(std::string_view path, std::string_view content) {
+  Place at;
+  if (Err e = place(path, at)) return e;
+  unsigned now = 0;
+  std::string name;
+  Err e = current(path, at, now, name);
+  if (!e && !at.isRoot()) return kFileAlreadyExists;
+  if (e && e != kFileNotFound) return e;
+  return writeAll(path, content);
+}
+
+Err DryRunFiles::copyToNew(std::string_view from, std::string_view to) {
+  std::string content;
+  if (Err e = readAll(from, content)) return e;
+  return writeNew(to, content);
+}
+
 }  // namespace removecb

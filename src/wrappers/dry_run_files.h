@@ -30,6 +30,8 @@ class DryRunFiles final : public FileSystemWrapper {
   Err readAll(std::string_view path, std::string& content) override;
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+  Err writeNew(std::string_view path, std::string_view content) override;
+  Err copyToNew(std::string_view from, std::string_view to) override;
 
  private:
   // What the overlay holds for one path. Only Written carries content; an

@@ -40,6 +40,10 @@ class FileSystemWrapper : public FileSystem {
     return target_.writeAll(path, content);
   }
   Err copy(std::string_view from, std::string_view to) override { return target_.copy(from, to); }
+  Err writeNew(std::string_view path, std::string_view content) override {
+    return target_.writeNew(path, content);
+  }
+  Err copyToNew(std::string_view from, std::string_view to) override { return target_.copyToNew(from, to); }
 
  private:
   FileSystem& target_;
