@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <vector>
 
 #include "common/ansi.h"
 #include "host/profile_reader.h"
@@ -29,10 +31,12 @@ std::uint32_t VersionWord(std::string_view text, bool majorInLowByte) {
   return majorInLowByte ? majorByte | minorByte << 8 : majorByte << 8 | minorByte;
 }
 
-std::string TempName(std::string_view directory, std::string_view prefix, unsigned number) {
+// "CB" and the number in four hexadecimal digits: the prefix's first three
+// letters, upper-cased.
+std::string TempFileName(std::string_view prefix, unsigned number) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04X", number);
-  return InDirectory(directory, ToAnsiUpper(prefix.substr(0, 3)) + digits + ".TMP");
+  return ToAnsiUpper(prefix.substr(0, 3)) + digits + ".TMP";
 }
 
 void WriteNulTerminated(std::string& buffer, std::string_view text) {
@@ -82,17 +86,26 @@ unsigned HostKernel::tempFileName(char, std::string_view prefix, unsigned unique
                                      std::string& buffer) {
   if (unique != 0) {
     // A number of the caller's own: the name is only formed.
-    WriteNulTerminated(buffer, TempName(config_.temp, prefix, unique & kLargestTempNumber));
+    WriteNulTerminated(buffer, InDirectory(config_.temp, TempFileName(prefix, unique & kLargestTempNumber)));
     return unique;
   }
+  // One listing tells the names in use. A name taken all the same (since the
+  // listing, or by what the machine cannot see, such as a link) is passed
+  // over when the file is made, as Windows passes over any name it cannot
+  // create.
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  if (!files_.list(config_.temp, kMaskEverything, names))
+    for (const std::string& name : names) taken.insert(ToAnsiUpper(name));
   for (unsigned tries = 0; tries < kLargestTempNumber; ++tries) {
     lastTempNumber_ = lastTempNumber_ % kLargestTempNumber + 1;
-    std::string name = TempName(config_.temp, prefix, lastTempNumber_);
-    std::string found;
-    if (files_.find(name, kMaskFiles, found)) break;
-    if (!found.empty()) continue;
-    if (files_.writeAll(name, "")) break;
-    WriteNulTerminated(buffer, name);
+    const std::string name = TempFileName(prefix, lastTempNumber_);
+    if (taken.count(name)) continue;
+    const std::string path = InDirectory(config_.temp, name);
+    Err e = files_.writeNew(path, "");
+    if (e == kFileAlreadyExists) continue;
+    if (e) break;
+    WriteNulTerminated(buffer, path);
     return lastTempNumber_;
   }
   WriteNulTerminated(buffer, "");
