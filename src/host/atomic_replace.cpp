@@ -44,19 +44,29 @@ Err WriteFully(int fd, std::string_view content) {
   return kNoError;
 }
 
-void TakeOverMetadata(int directory, const HostEntry& existing, int file) {
-  // Owner and group can only change as root; elsewhere they are ours already.
-  if (existing.status.st_uid != geteuid() || existing.status.st_gid != getegid())
-    (void)fchown(file, existing.status.st_uid, existing.status.st_gid);
-  (void)fchmod(file, existing.status.st_mode & 07777);
+// What the replaced file carried goes over to the new one, or the
+// replacement fails: a rewrite never loses an owner, a permission or an
+// attribute.
+Err TakeOverMetadata(int directory, const HostEntry& existing, int file) {
+  struct stat made {};
+  if (fstat(file, &made) != 0) return ErrorFromErrno(errno);
+  if ((made.st_uid != existing.status.st_uid || made.st_gid != existing.status.st_gid) &&
+      fchown(file, existing.status.st_uid, existing.status.st_gid) != 0)
+    return ErrorFromErrno(errno);
+  // A file system with one mode for all (FAT) refuses the change it needs not.
+  if ((made.st_mode & 07777) != (existing.status.st_mode & 07777) &&
+      fchmod(file, existing.status.st_mode & 07777) != 0)
+    return ErrorFromErrno(errno);
   UniqueFd old = OpenEntryPath(directory, existing);
-  if (!old.valid()) return;
-  CopyExtendedAttributes(old.get(), file);
+  if (!old.valid()) return kFileNotFound;
+  return CopyExtendedAttributes(old.get(), file);
 }
 
 Err Fill(int directory, const HostEntry* existing, int file, std::string_view content) {
   if (Err e = WriteFully(file, content)) return e;
-  if (existing) TakeOverMetadata(directory, *existing, file);
+  if (existing) {
+    if (Err e = TakeOverMetadata(directory, *existing, file)) return e;
+  }
   if (fsync(file) != 0) return ErrorFromErrno(errno);
   return kNoError;
 }
