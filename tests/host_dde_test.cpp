@@ -11,6 +11,7 @@
 
 #include "host/host_file_system.h"
 #include "support/made_machine.h"
+#include "wrappers/file_system_wrapper.h"
 
 namespace removecb {
 namespace {
@@ -97,6 +98,36 @@ TEST(HostDdeTest, DeletesAGroupFileAndItsLineInProgmanIni) {
   EXPECT_EQ(change.kind, "change");
   EXPECT_EQ(change.text("op"), "group-delete");
   EXPECT_EQ(change.text("path"), "C:\\WINDOWS\\CRAM-BOX.GRP");
+}
+
+// Another program that adds a group to PROGMAN.INI just before Program
+// Manager writes the file back: its line stays.
+class GroupAddedMeanwhile final : public FileSystemWrapper {
+ public:
+  GroupAddedMeanwhile(FileSystem& target, fs::path host) : FileSystemWrapper(target), host_(std::move(host)) {}
+  Err writeAll(std::string_view path, std::string_view content) override {
+    if (!done_) std::ofstream(host_, std::ios::binary | std::ios::app) << "Group4=C:\\WINDOWS\\GAMES.GRP\r\n";
+    done_ = true;
+    return FileSystemWrapper::writeAll(path, content);
+  }
+
+ private:
+  fs::path host_;
+  bool done_ = false;
+};
+
+TEST(HostDdeTest, ALineAddedToProgmanIniMeanwhileStays) {
+  Progman progman(On(WindowsRelease::Windows31));
+  const fs::path ini = progman.machine.host("C:\\WINDOWS\\PROGMAN.INI");
+  GroupAddedMeanwhile files(progman.files, ini);
+  HostDdeClient dde(progman.machine.config(), files, progman.clock, progman.journal);
+  ASSERT_EQ(dde.setLinkTopic(kWindow, "PROGMAN|PROGMAN"), kNoError);
+  ASSERT_EQ(dde.setLinkMode(kWindow, kLinkManual), kNoError);
+  ASSERT_EQ(dde.linkExecute(kWindow, kDeleteOurGroup), kNoError);
+  const std::string after = ReadHost(ini);
+  EXPECT_NE(after.find("Group4=C:\\WINDOWS\\GAMES.GRP\r\n"), std::string::npos) << after;
+  EXPECT_EQ(after.find("CRAM-BOX.GRP"), std::string::npos) << after;
+  EXPECT_FALSE(progman.exists("C:\\WINDOWS\\CRAM-BOX.GRP"));
 }
 
 TEST(HostDdeTest, DeletesAStartMenuFolderWithAllItHolds) {

@@ -168,6 +168,25 @@ TEST_F(HostRegistryTest, ARewriteChangesOnlyTheKeysItChanges) {
   }
 }
 
+// A key that another program writes after the database was read stays: the
+// change is made again on what the file holds then.
+TEST_F(HostRegistryTest, AKeyWrittenMeanwhileByAnotherProgramStays) {
+  writeDatabase(kDatabase);
+  HostRegistry registry(machine.config(), true);
+  EXPECT_EQ(Query(registry, ".zip"), "Cram-Box_auto_file");
+  std::ofstream(file(), std::ios::binary | std::ios::app) << "[HKEY_CLASSES_ROOT\\.arj]\r\n@=\"arjfile\"\r\n";
+  ASSERT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegSuccess);
+  EXPECT_EQ(Query(registry, ".arj"), "arjfile");
+  const std::string text = readDatabase();
+  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\.arj]\r\n@=\"arjfile\"\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[HKEY_CLASSES_ROOT\\Cram-Box_auto_file]"), std::string::npos) << text;
+
+  // One that deletes the key meanwhile leaves nothing to delete.
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << "REGEDIT4\r\n";
+  EXPECT_EQ(registry.deleteKey(kClassesRoot, ".arj"), kRegBadKey);
+  EXPECT_EQ(readDatabase(), "REGEDIT4\r\n");
+}
+
 TEST_F(HostRegistryTest, OfAKeyWrittenTwiceTheLastValueCounts) {
   writeDatabase("REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"first\"\r\n\r\n[HKEY_CLASSES_ROOT\\.TXT]\r\n"
                 "\"Other\"=\"x\"\r\n\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"zip\"\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"last\"\r\n");

@@ -33,6 +33,13 @@ bool InUse(int directory, const HostEntry& entry) {
   return file.valid() && LockedByAnotherProcess(file.get());
 }
 
+// The same file however its path is spelled.
+std::string ReadKey(const WindowsPath& path) {
+  std::string key{path.drive, ':'};
+  for (const std::string& name : path.names) key.append(1, '\\').append(ToAnsiUpper(name));
+  return key;
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(const MachineConfig& config) : drives_(config.drives) {}
@@ -192,7 +199,11 @@ Err HostFileSystem::readAll(std::string_view path, std::string& content) {
       content.clear();
       return ErrorFromErrno(errno);
     }
-    if (n == 0) return kNoError;
+    if (n == 0) {
+      WindowsPath parsed;
+      if (!ParseWindowsPath(path, parsed)) readStamps_[ReadKey(parsed)] = ContentStamp::Of(content);
+      return kNoError;
+    }
     content.append(buffer, static_cast<size_t>(n));
   }
 }
@@ -205,11 +216,18 @@ Err HostFileSystem::write(std::string_view path, std::string_view content, bool 
   if (existing && !replace) return kFileAlreadyExists;
   if (existing) {
     if (existing->isDirectory()) return kPathFileAccessError;
-    if (IsReadOnly(*existing) || InUse(resolved.directory.get(), *existing)) return kPermissionDenied;
+    if (IsReadOnly(*existing)) return kPermissionDenied;
   }
   // A new file keeps the spelling it was given.
   std::string hostName = existing ? existing->hostName : AnsiToUtf8(resolved.lastName());
-  return ReplaceFile(resolved.directory.get(), hostName, existing, content);
+  // Another program's change since this one read the file is never lost:
+  // the replacement is refused, and the caller may read the file again.
+  const std::string key = ReadKey(resolved.path);
+  std::optional<ContentStamp> asRead;
+  if (auto read = readStamps_.find(key); existing && read != readStamps_.end()) asRead = read->second;
+  if (Err e = ReplaceFile(resolved.directory.get(), hostName, existing, content, asRead)) return e;
+  readStamps_[key] = ContentStamp::Of(content);
+  return kNoError;
 }
 
 Err HostFileSystem::writeAll(std::string_view path, std::string_view content) { return write(path, content, true); }

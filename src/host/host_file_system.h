@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "host/atomic_replace.h"
 #include "host/machine_config.h"
 #include "host/path_resolver.h"
 #include "host/unique_fd.h"
@@ -48,6 +49,8 @@ class HostFileSystem final : public FileSystem {
 
   std::map<char, std::filesystem::path> drives_;
   std::set<int> open_;
+  // What each file held when this program last read or wrote it.
+  std::map<std::string, ContentStamp> readStamps_;
 };
 
 }  // namespace removecb

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "common/ansi.h"
 #include "host/atomic_replace.h"
+#include "platform/changed_since.h"
 #include "host/regular_file.h"
 #include "host/unique_fd.h"
 
@@ -55,16 +57,23 @@ bool HostRegistry::usable() {
 void HostRegistry::load() {
   loaded_ = true;
   std::optional<std::string> text = ReadDatabase(file_);
-  if (!text) {
-    unreadable_ = true;
-    return;
-  }
-  auto parsed = ParseRegedit(*text);
+  std::optional<RegeditText> parsed;
+  if (text) parsed = ParseRegedit(*text);
   if (!parsed) {
     unreadable_ = true;
     return;
   }
   db_ = std::move(*parsed);
+  asRead_ = text->empty() ? std::nullopt : std::optional(ContentStamp::Of(*text));
+}
+
+bool HostRegistry::reloadIfChanged() {
+  std::optional<std::string> text = ReadDatabase(file_);
+  const std::optional<ContentStamp> now =
+      text && !text->empty() ? std::optional(ContentStamp::Of(*text)) : std::nullopt;
+  if (text && now == asRead_) return false;
+  load();
+  return true;
 }
 
 long HostRegistry::resolve(RegKey key, std::string_view subKey, std::string& name) const {
@@ -110,8 +119,7 @@ void HostRegistry::create(const std::string& name) {
   keys.insert(at, NewRegeditKey(name, db_.lineBreak));
 }
 
-long HostRegistry::commit(RegeditText before) {
-  if (!persist_) return kRegSuccess;
+bool HostRegistry::write() {
   const std::string hostName = file_.filename();
   UniqueFd directory(open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   HostEntry existing{hostName, hostName, {}};
@@ -120,11 +128,24 @@ long HostRegistry::commit(RegeditText before) {
   // A read-only database is refused, as a read-only file of the drives is.
   const bool writable = directory.valid() && (!present || (S_ISREG(existing.status.st_mode) &&
                                                            (existing.status.st_mode & S_IWUSR)));
-  if (!writable || ReplaceFile(directory.get(), hostName, present ? &existing : nullptr, FormatRegedit(db_))) {
+  const std::string text = FormatRegedit(db_);
+  if (!writable || ReplaceFile(directory.get(), hostName, present ? &existing : nullptr, text, asRead_))
+    return false;
+  asRead_ = ContentStamp::Of(text);
+  return true;
+}
+
+long HostRegistry::change(const std::function<long()>& apply) {
+  for (int attempt = 1;; ++attempt) {
+    RegeditText before = db_;
+    if (long e = apply()) return e;
+    if (!persist_ || write()) return kRegSuccess;
     db_ = std::move(before);
-    return kRegCantWrite;
+    // Changed by another program since it was read: the change is made
+    // again on what the file holds now.
+    if (attempt == kRewriteAttempts || !reloadIfChanged()) return kRegCantWrite;
+    if (unreadable_) return kRegBadDb;
   }
-  return kRegSuccess;
 }
 
 long HostRegistry::openKey(RegKey key, std::string_view subKey, RegKey& result) {
@@ -164,11 +185,13 @@ long HostRegistry::setValue(RegKey key, std::string_view subKey, std::uint32_t t
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
   if (AnsiEqualNoCase(name, kRootName)) return kRegBadKey;
-  RegeditText before = db_;
-  create(name);
   // The text ends at its first NUL, as the length given is not looked at.
-  SetDefaultValue(*find(name), std::string(data.substr(0, data.find('\0'))), db_.lineBreak);
-  return commit(std::move(before));
+  const std::string value(data.substr(0, data.find('\0')));
+  return change([&] {
+    create(name);
+    SetDefaultValue(*find(name), value, db_.lineBreak);
+    return kRegSuccess;
+  });
 }
 
 long HostRegistry::closeKey(RegKey key) {
@@ -181,10 +204,12 @@ long HostRegistry::deleteKey(RegKey key, std::string_view subKey) {
   if (!usable()) return kRegBadDb;
   std::string name;
   if (long e = resolve(key, subKey, name)) return e;
-  if (AnsiEqualNoCase(name, kRootName) || !exists(name)) return kRegBadKey;
-  RegeditText before = db_;
-  std::erase_if(db_.keys, [&](const RegeditKey& k) { return IsSameOrBelow(k.name, name); });
-  return commit(std::move(before));
+  if (AnsiEqualNoCase(name, kRootName)) return kRegBadKey;
+  return change([&] {
+    if (!exists(name)) return kRegBadKey;
+    std::erase_if(db_.keys, [&](const RegeditKey& k) { return IsSameOrBelow(k.name, name); });
+    return kRegSuccess;
+  });
 }
 
 }  // namespace removecb

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host/atomic_replace.h"
 #include "host/machine_config.h"
 #include "host/regedit_text.h"
 #include "platform/registry.h"
@@ -31,6 +34,9 @@ class HostRegistry final : public Registry {
   // False when the database cannot be read: every call then fails.
   bool usable();
   void load();
+  // Reads the file again when another program changed it since; false when
+  // it holds what was read.
+  bool reloadIfChanged();
   // The full name of key\subKey; kRegBadKey for an unknown handle or an
   // empty name along the sub key.
   long resolve(RegKey key, std::string_view subKey, std::string& name) const;
@@ -38,14 +44,17 @@ class HostRegistry final : public Registry {
   bool exists(std::string_view name) const;
   RegeditKey* find(std::string_view name);
   void create(const std::string& name);
-  // Writes the keys back; on failure the keys are those before the change.
-  long commit(RegeditText before);
+  // Makes a change to the keys and writes them back; on failure the keys are
+  // those before it.
+  long change(const std::function<long()>& apply);
+  bool write();
 
   std::filesystem::path file_;
   bool persist_;
   bool loaded_ = false;
   bool unreadable_ = false;  // never written back, every call fails
   RegeditText db_;
+  std::optional<ContentStamp> asRead_;  // none: there was no file
   std::map<RegKey, std::string> handles_;
   RegKey nextHandle_ = 0x100;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ansi.h"
+#include "platform/changed_since.h"
 #include "host/windows_path.h"
 
 namespace removecb {
@@ -125,16 +126,22 @@ bool ProgmanGroups::removeFolder(const std::string& folder) {
 
 bool ProgmanGroups::removeGroupFile(const std::string& file) {
   const std::string iniPath = inWindows("PROGMAN.INI");
-  std::string progman;
-  if (files_.readAll(iniPath, progman)) return false;
-  std::vector<IniLine> named;
-  for (const IniLine& line : GroupLines(progman))
-    if (AnsiEqualNoCase(Value(line), file)) named.push_back(line);
-  // From the last, so that the places of the earlier lines hold.
-  for (auto line = named.rbegin(); line != named.rend(); ++line) progman.erase(line->begin, line->end - line->begin);
-  // The line goes first: a group file that then stays is only unlisted,
-  // never a line naming a file that is gone.
-  if (files_.writeAll(iniPath, progman)) return false;
+  for (int attempt = 1;; ++attempt) {
+    std::string progman;
+    if (files_.readAll(iniPath, progman)) return false;
+    std::vector<IniLine> named;
+    for (const IniLine& line : GroupLines(progman))
+      if (AnsiEqualNoCase(Value(line), file)) named.push_back(line);
+    std::string edited = progman;
+    // From the last, so that the places of the earlier lines hold.
+    for (auto line = named.rbegin(); line != named.rend(); ++line) edited.erase(line->begin, line->end - line->begin);
+    // The line goes first: a group file that then stays is only unlisted,
+    // never a line naming a file that is gone.
+    if (!files_.writeAll(iniPath, edited)) break;
+    // Changed by another program since it was read: the line goes from
+    // what the file holds now.
+    if (attempt == kRewriteAttempts || !ChangedSince(files_, iniPath, progman)) return false;
+  }
   Err e = files_.remove(file);
   return !e || e == kFileNotFound;
 }

@@ -2,6 +2,7 @@
 
 #include "common/ansi.h"
 #include "common/profile_section.h"
+#include "platform/changed_since.h"
 #include "program/program.h"
 
 namespace removecb {
@@ -90,23 +91,24 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
   // Every failing step leaves through the failure exit.
   program.err.clear();
   program.pointer(Pointer::Hourglass);
-  FileHandle handle = 0;
-  std::string content;
-  if (files.openForReading(path, handle) || files.readAll(path, content)) return failed();
+  for (int attempt = 1;; ++attempt) {
+    FileHandle handle = 0;
+    std::string content;
+    if (files.openForReading(path, handle) || files.readAll(path, content)) return failed();
 
-  const size_t length = content.size();
-  const size_t p = FindProductLine(content, text, scope);
-  std::string changed;
-  if (p > 0) {
-    const size_t head = LastVisiblePos(std::string_view(content).substr(0, p - 1));
-    const size_t tail = p - 1 + text.size();
-    changed = content.substr(0, head);
-    // At most one character after the match goes with it; two or more stay.
-    if (length - tail >= 2) changed += content.substr(tail);
-  }
-  if (files.close(handle)) return failed();
+    const size_t length = content.size();
+    const size_t p = FindProductLine(content, text, scope);
+    std::string changed;
+    if (p > 0) {
+      const size_t head = LastVisiblePos(std::string_view(content).substr(0, p - 1));
+      const size_t tail = p - 1 + text.size();
+      changed = content.substr(0, head);
+      // At most one character after the match goes with it; two or more stay.
+      if (length - tail >= 2) changed += content.substr(tail);
+    }
+    if (files.close(handle)) return failed();
+    if (p == 0) break;
 
-  if (p > 0) {
     const std::string temp = MakeTempFileName(program);
     if (temp.empty()) {
       program.pointer(Pointer::Default);
@@ -114,7 +116,15 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
       files.closeAll();
       return false;
     }
-    if (files.writeAll(temp, changed) || files.copy(temp, path) || files.remove(temp)) return failed();
+    if (files.writeAll(temp, changed)) return failed();
+    if (files.copy(temp, path)) {
+      // Another program changed the file since it was read: its change
+      // stays, and the text is removed from what the file holds now.
+      if (attempt < kRewriteAttempts && ChangedSince(files, path, content) && !files.remove(temp)) continue;
+      return failed();
+    }
+    if (files.remove(temp)) return failed();
+    break;
   }
   files.closeAll();
   program.pointer(Pointer::Default);
