@@ -50,7 +50,7 @@ void LargeDatabase(int keys) {
     out << "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file]\r\n@=\"Cram-Box Archive\"\r\n\r\n";
   }
   const MachineConfig config = Load(dir);
-  HostRegistry registry(config, true);
+  HostRegistry registry(config);
   auto start = Wall::now();
   RegKey key = 0;
   registry.openKey(kClassesRoot, ".zip", key);

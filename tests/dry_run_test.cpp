@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "host/clocks.h"
+#include "host/host_file_system.h"
 #include "support/disk_snapshot.h"
+#include "support/machine_dir.h"
 #include "support/scenario.h"
+#include "wrappers/dry_run_files.h"
 
 namespace removecb::testing {
 namespace {
@@ -78,6 +83,39 @@ TEST(DryRunWholeRun, PlansEveryChangeOfARealRunAndChangesNothing) {
     EXPECT_GT(changes, 10);
     EXPECT_EQ(unplanned, done.transcript) << "the same messages, statuses and changes";
   }
+}
+
+
+// A platform that lists its names from the last to the first.
+struct ReversedListings final : FileSystemWrapper {
+  using FileSystemWrapper::FileSystemWrapper;
+  Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override {
+    Err e = FileSystemWrapper::list(directory, mask, names);
+    const bool dot = !names.empty() && names.front() == ".";
+    std::reverse(names.begin() + (dot ? 1 : 0), names.end());
+    return e;
+  }
+  bool listsBefore(std::string_view a, std::string_view b) override { return FileSystemWrapper::listsBefore(b, a); }
+};
+
+TEST(DryRunListings, ComeInTheOrderOfTheTarget) {
+  test::MachineDir machine;
+  machine.writeFile("C:\\D\\A.TXT", "a");
+  machine.writeFile("C:\\D\\b.txt", "bb");
+  machine.writeFile("C:\\D\\RO.TXT", "ro", test::FileSetup{kAttrReadOnly});
+  machine.writeFile("C:\\D\\SUB\\C.TXT", "c");
+  HostFileSystem host{machine.config()};
+  RealClock clock;
+  ReversedListings reversed(host);
+  DryRunFiles over(reversed, clock);
+  ASSERT_EQ(over.writeAll("C:\\D\\NEW.TXT", "n"), kNoError);
+  ASSERT_EQ(over.remove("C:\\D\\A.TXT"), kNoError);
+  std::vector<std::string> names;
+  EXPECT_EQ(over.list("C:\\D", kMaskEverything, names), kNoError);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "b.txt", "SUB", "RO.TXT", "NEW.TXT"}));
+  std::string first;
+  EXPECT_EQ(over.find("C:\\D\\", kMaskFiles, first), kNoError);
+  EXPECT_EQ(first, "b.txt");
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ FileSystemContract::Names FileSystemContract::inListingOrder(Names names) {
   const auto dot = std::find(names.begin(), names.end(), ".");
   const bool withDot = dot != names.end();
   if (withDot) names.erase(dot);
-  names = machine().inListingOrder(std::move(names));
+  std::sort(names.begin(), names.end(),
+            [&](const std::string& a, const std::string& b) { return files().listsBefore(a, b); });
   if (withDot) names.insert(names.begin(), ".");
   return names;
 }

@@ -49,9 +49,6 @@ class FileSystemUnderTest {
   virtual std::optional<unsigned> attributes(std::string_view path) = 0;
   virtual std::vector<std::string> names(std::string_view directory) = 0;
 
-  // Names in the order that this platform lists a directory's entries.
-  virtual std::vector<std::string> inListingOrder(std::vector<std::string> names) = 0;
-
   // The ways another program can hold a file in use, and one of them taken.
   virtual std::vector<std::string> inUseKinds() = 0;
   virtual std::unique_ptr<FileInUse> holdInUse(std::string_view path, std::string_view kind) = 0;

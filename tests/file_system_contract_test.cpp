@@ -11,6 +11,7 @@
 
 #include "common/ansi.h"
 #include "file_system_contract.h"
+#include "host/clocks.h"
 #include "host/host_file_system.h"
 #include "support/disk_snapshot.h"
 #include "support/lock_holder.h"
@@ -67,13 +68,8 @@ class HostMachine : public FileSystemUnderTest {
       const std::string name = entry.path().filename();
       names.push_back(Utf8ToAnsi(name).value_or("(not UTF-8) " + name));
     }
-    return inListingOrder(std::move(names));
-  }
-
-  // Host names in UTF-8, byte by byte.
-  std::vector<std::string> inListingOrder(std::vector<std::string> names) override {
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return AnsiToUtf8(a) < AnsiToUtf8(b); });
+              [&](const std::string& a, const std::string& b) { return host_->listsBefore(a, b); });
     return names;
   }
 
@@ -94,7 +90,7 @@ class HostMachine : public FileSystemUnderTest {
 class DryRunMachine final : public HostMachine {
  public:
   FileSystem& start(const std::vector<MachineEntry>& entries) override {
-    dry_ = std::make_unique<DryRunFiles>(HostMachine::start(entries));
+    dry_ = std::make_unique<DryRunFiles>(HostMachine::start(entries), clock_);
     before_ = DiskSnapshot(dir_.root());
     return *dry_;
   }
@@ -126,6 +122,7 @@ class DryRunMachine final : public HostMachine {
   }
 
  private:
+  RealClock clock_;
   std::unique_ptr<DryRunFiles> dry_;
   std::map<std::string, std::string> before_;
 };

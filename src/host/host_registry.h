@@ -18,10 +18,9 @@ namespace removecb {
 
 class HostRegistry final : public Registry {
  public:
-  // Without persist (a dry run) changes stay in memory, and later calls see
-  // them. The file is read at the first call, so a run that never needs the
+  // The file is read at the first call, so a run that never needs the
   // database never touches it.
-  HostRegistry(const MachineConfig& config, bool persist);
+  explicit HostRegistry(const MachineConfig& config);
 
   long openKey(RegKey key, std::string_view subKey, RegKey& result) override;
   long queryValue(RegKey key, std::string_view subKey, std::string& value, long& length) override;
@@ -50,7 +49,6 @@ class HostRegistry final : public Registry {
   bool write();
 
   std::filesystem::path file_;
-  bool persist_;
   bool loaded_ = false;
   bool unreadable_ = false;  // never written back, every call fails
   RegeditText db_;

@@ -11,7 +11,7 @@
 #include "common/ansi.h"
 #include "host/machine_ini.h"
 #include "host/regular_file.h"
-#include "host/windows_path.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 
