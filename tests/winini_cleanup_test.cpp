@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <utility>
+
+#include "host/host_platform.h"
 #include "support/machine_dir.h"
 #include "support/scenario.h"
+#include "wrappers/file_system_wrapper.h"
 
 namespace removecb::testing {
 namespace {
@@ -65,6 +70,39 @@ TEST(WinIniBackup, TakesTheFirstFreeNumberAndCopiesWinIniBeforeTheEdits) {
     for (const auto& present : row.present)
       EXPECT_EQ(s.read("C:\\WINDOWS\\wininiCb.00" + std::to_string(present.first)), "earlier backup");
   }
+}
+
+// Another uninstaller that makes a backup of the same name between this
+// run's search and its copy.
+class NameTakenMeanwhile final : public FileSystemWrapper {
+ public:
+  NameTakenMeanwhile(FileSystem& below, std::filesystem::path host) : FileSystemWrapper(below), host_(std::move(host)) {}
+  Err copyToNew(std::string_view from, std::string_view to) override {
+    if (!std::exchange(done_, true)) std::ofstream(host_, std::ios::binary) << "another run's backup";
+    return FileSystemWrapper::copyToNew(from, to);
+  }
+
+ private:
+  std::filesystem::path host_;
+  bool done_ = false;
+};
+
+TEST(WinIniBackup, ANameTakenSinceTheSearchIsNeverCopiedOver) {
+  Scenario s;
+  const std::string winIni = s.read(s.layout().winIni());
+  RunResult r = s.runOn(kAllYes, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                     const std::function<void(Platform)>& run) {
+    const std::filesystem::path taken = s.host("C:\\WINDOWS\\wininiCb.001");
+    HostPlatform host(config, windows, journal,
+                      {.instantClock = true, .decorateFiles = [&](FileSystem& below) -> std::unique_ptr<FileSystem> {
+                         return std::make_unique<NameTakenMeanwhile>(below, taken);
+                       }});
+    run(host.platform());
+  });
+  EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
+  EXPECT_EQ(s.read("C:\\WINDOWS\\wininiCb.001"), "another run's backup");
+  EXPECT_EQ(s.read("C:\\WINDOWS\\wininiCb.002"), winIni);
+  EXPECT_THAT(r.statuses(), ::testing::Contains("Backing up |Win.ini file as c:\\windows\\wininiCb.002"));
 }
 
 // The descriptor's [Winini] keys choose the texts; the settings go only
@@ -223,9 +261,9 @@ TEST(WinIniBackup, FailuresOfTheSearchAndTheCopyGoToRecovery) {
        Outcome::Failed, {"306|Device I/O error", kRetryLater}, 0},
       {"search: Ignore goes on with the next number", {"find", "c:\\windows\\wininiCb.001", kDeviceIoError, 1},
        std::string(kToSearch) + "Ignore\nOK\nOK\n", Outcome::Completed, {BackupMessage(2), kCompleted}, 2},
-      {"copy: Abort", {"copy", "c:\\windows\\wininiCb.001", kPermissionDenied},
+      {"copy: Abort", {"copyToNew", "c:\\windows\\wininiCb.001", kPermissionDenied},
        std::string(kToBackup) + "Abort\nOK\n", Outcome::Failed, {"306|Permission denied", kBackupFailed}, 0},
-      {"copy: Ignore edits without a backup", {"copy", "c:\\windows\\wininiCb.001", kPermissionDenied, 1},
+      {"copy: Ignore edits without a backup", {"copyToNew", "c:\\windows\\wininiCb.001", kPermissionDenied, 1},
        std::string(kToBackup) + "Ignore\nOK\n", Outcome::Completed, {"306|Permission denied", kCompleted}, 0},
   };
   for (const RecoveryRow& row : rows) ExpectRecovery(row);
@@ -236,7 +274,7 @@ TEST(WinIniBackup, ARetriedStepThatSucceedsLetsTheRunGoOn) {
   const RecoveryRow rows[] = {
       {"search", {"find", "c:\\windows\\wininiCb.001", kDeviceIoError, 1},
        std::string(kToSearch) + "Retry\nOK\nOK\n", Outcome::Completed, {BackupMessage(1), kCompleted}, 1},
-      {"copy", {"copy", "c:\\windows\\wininiCb.001", kPermissionDenied, 1}, std::string(kToBackup) + "Retry\nOK\n",
+      {"copy", {"copyToNew", "c:\\windows\\wininiCb.001", kPermissionDenied, 1}, std::string(kToBackup) + "Retry\nOK\n",
        Outcome::Completed, {"306|Permission denied", kCompleted}, 1},
   };
   for (const RecoveryRow& row : rows) ExpectRecovery(row);

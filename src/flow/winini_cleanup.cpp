@@ -25,15 +25,15 @@ void StepPause(Program& program) { Pause(program, kStepSeconds, kFirstPauseFlag)
   EndProgram(program, Outcome::Failed);
 }
 
-// The first free number from 1 upwards. A query that failed and was
-// ignored tells nothing of that name, so the search goes on past it rather
-// than risk copying over an earlier backup.
-void FindBackupName(Program& program) {
+// The first free number from 1 upwards, which it returns. A query that
+// failed and was ignored tells nothing of that name, so the search goes on
+// past it rather than risk copying over an earlier backup.
+int FindBackupName(Program& program) {
   RunState& run = program.run;
   for (int number = 1;; ++number) {
     if (number > kLastBackupNumber) {
       program.err.raise(kOverflow);
-      return;
+      return number;
     }
     run.BackupName = program.state.WinDir + BackupFileName(number);
     bool free = false;
@@ -43,7 +43,21 @@ void FindBackupName(Program& program) {
       free = !e && name.empty();
       return e;
     });
-    if (answered && free) return;
+    if (answered && free) return number;
+  }
+}
+
+// The copy goes only to a name that nothing holds: one taken since the
+// search (by another program, or a second uninstaller) is passed over for
+// the next number, never copied over.
+Err CopyToFreeName(Program& program, int& number) {
+  RunState& run = program.run;
+  for (;;) {
+    Err e = program.os.files.copyToNew(program.state.WinDir + "win.ini", run.BackupName);
+    if (e != kFileAlreadyExists) return e;
+    if (++number > kLastBackupNumber) return kOverflow;
+    run.BackupName = program.state.WinDir + BackupFileName(number);
+    program.progress.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
   }
 }
 
@@ -52,7 +66,7 @@ void MakeBackup(Program& program) {
   const std::string& winDir = program.state.WinDir;
   program.progress.SetStatus("Backing up ", winDir + "Win.ini");
   StepPause(program);
-  FindBackupName(program);
+  int number = FindBackupName(program);
   if (program.err.any()) BackupFailed(program);
   program.pointer(Pointer::Default);
   program.message("Backing up: " + winDir + "Win.ini as " + run.BackupName);
@@ -63,7 +77,7 @@ void MakeBackup(Program& program) {
   program.progress.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
   StepPause(program);
   run.BackupInProgress = true;
-  Recovered(program, [&] { return program.os.files.copy(winDir + "win.ini", run.BackupName); });
+  Recovered(program, [&] { return CopyToFreeName(program, number); });
   if (program.err.any()) BackupFailed(program);
   run.BackupInProgress = false;
   run.WinIniEditing = true;
