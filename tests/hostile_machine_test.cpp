@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "host/machine_lock.h"
 #include "support/lock_holder.h"
 #include "support/removecb_command.h"
 #include "support/scenario.h"
@@ -51,6 +55,40 @@ TEST(HostileMachine, AWinIniInUseIsReadButNotRewritten) {
             "c:\\windows\\wininiCb.001");
   EXPECT_EQ(s.read("C:\\WINDOWS\\wininiCb.001"), before);
   EXPECT_EQ(s.read(s.layout().winIni()), before);
+}
+
+// A second removecb on a machine directory in use refuses before it reads or
+// changes anything of the machine; a lock file that a killed run left
+// behind stops no one, and a run takes its lock file away when it ends.
+TEST(HostileMachine, OneUninstallerAtATimeOnAMachine) {
+  Scenario s;
+  const std::filesystem::path lockFile = s.dir() / "removecb.lock";
+  {
+    MachineLock held;
+    std::string problem;
+    ASSERT_TRUE(held.acquire(s.dir(), problem)) << problem;
+    test::CommandResult second = test::RunRemovecb(s.dir(), kAllYes);
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.errors.find("is in use by another removecb"), std::string::npos) << second.errors;
+    EXPECT_TRUE(s.exists(s.layout().descriptor()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(lockFile));
+
+  std::ofstream(lockFile) << "";
+  test::CommandResult after = test::RunRemovecb(s.dir(), kAllYes);
+  EXPECT_EQ(after.status, 0) << after.errors;
+  EXPECT_FALSE(std::filesystem::exists(lockFile));
+}
+
+TEST(HostileMachine, ALinkAsTheLockFileIsRefused) {
+  Scenario s;
+  const std::filesystem::path target = s.dir() / "elsewhere";
+  std::filesystem::create_symlink(target, s.dir() / "removecb.lock");
+  test::CommandResult r = test::RunRemovecb(s.dir(), kAllYes);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("symbolic link"), std::string::npos) << r.errors;
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(s.exists(s.layout().descriptor()));
 }
 
 }  // namespace

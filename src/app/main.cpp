@@ -11,6 +11,7 @@
 #include "flow/program.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
+#include "host/machine_lock.h"
 #include "ui/answers_window_system.h"
 #include "wrappers/fan_out_journal.h"
 #include "wrappers/log_journal.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   }
   MachineConfig config;
   if (!LoadMachine(machineDir, config, problem)) return UsageError(problem);
+  MachineLock lock;
+  if (!lock.acquire(config.root, problem)) return UsageError(problem);
 
   std::unique_ptr<std::ofstream> transcriptFile, logFile;
   FanOutJournal journal;
