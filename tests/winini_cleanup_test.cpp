@@ -280,5 +280,23 @@ TEST(WinIniBackup, ARetriedStepThatSucceedsLetsTheRunGoOn) {
   for (const RecoveryRow& row : rows) ExpectRecovery(row);
 }
 
+// A copy that failed and was passed over left no backup, and no later
+// message names one: a removal that fails then says only that it failed.
+TEST(WinIniBackup, ARunWithoutABackupNeverNamesOne) {
+  for (Err full : {kPermissionDenied, kDiskFull}) {
+    SCOPED_TRACE(full.number);
+    Scenario s;
+    const std::string winIni = s.read(s.layout().winIni());
+    ASSERT_TRUE(test::SetHostAttributes(s.host(s.layout().winIni()), kAttrReadOnly));
+    RunResult r = s.run(std::string(kToBackup) + "Ignore\nOK  # the failure\n",
+                        {{"copyToNew", "c:\\windows\\wininiCb.001", full, 1}});
+    EXPECT_EQ(r.end.outcome, Outcome::Failed);
+    EXPECT_EQ(r.messages().back(), "48|Uninstall Failed!\nError while removing Cram-Box from Win.ini.");
+    EXPECT_FALSE(s.exists("C:\\WINDOWS\\wininiCb.001"));
+    EXPECT_EQ(s.read(s.layout().winIni()), winIni);
+    EXPECT_TRUE(r.unused.empty());
+  }
+}
+
 }  // namespace
 }  // namespace removecb::testing

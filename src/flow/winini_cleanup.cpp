@@ -77,8 +77,10 @@ void MakeBackup(Program& program) {
   program.progress.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
   StepPause(program);
   run.BackupInProgress = true;
-  Recovered(program, [&] { return CopyToFreeName(program, number); });
+  const bool copied = Recovered(program, [&] { return CopyToFreeName(program, number); });
   if (program.err.any()) BackupFailed(program);
+  // Ignored: the run goes on without a backup, and no message names one.
+  if (!copied) run.BackupName.clear();
   run.BackupInProgress = false;
   run.WinIniEditing = true;
 }
@@ -100,8 +102,9 @@ void RemoveProductTexts(Program& program) {
   auto remove = [&](const std::string& text, IniScope scope) {
     if (!RemoveIniText(program, winIni, text, scope)) {
       program.pointer(Pointer::Default);
-      program.message("Uninstall Failed!\nError while removing Cram-Box from Win.ini.\nWin.ini was backed up as " +
-                          program.run.BackupName,
+      const std::string& backup = program.run.BackupName;
+      program.message("Uninstall Failed!\nError while removing Cram-Box from Win.ini." +
+                          (backup.empty() ? std::string() : "\nWin.ini was backed up as " + backup),
                       kMbOk | kMbIconExclamation);
       ExitUninstall(program, Outcome::Failed);
     }
