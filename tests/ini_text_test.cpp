@@ -158,6 +158,30 @@ TEST_F(IniTextTest, ANamedScopeIsTheSectionAProfileReadFinds) {
   }
 }
 
+// A header goes only with a section that holds nothing but blank lines: its
+// lines never fall into the section before it.
+TEST_F(IniTextTest, AHeaderGoesOnlyWithAnEmptySection) {
+  const IniScope header{.emptySection = true};
+  const RemovalRow rows[] = {
+      {"keys below it: it stays", "[a]\r\nx=1\r\n[Cram-Box]\r\nOther=1\r\n[b]\r\n", kProduct, {},
+       "[a]\r\nx=1\r\n[Cram-Box]\r\nOther=1\r\n[b]\r\n"},
+      {"a comment below it: it stays", "[a]\r\n[Cram-Box]\r\n; note\r\n", kProduct, {},
+       "[a]\r\n[Cram-Box]\r\n; note\r\n"},
+      {"only blank lines before the next header", "[a]\r\nx=1\r\n[Cram-Box]\r\n  \r\n\r\n[b]\r\ny=2\r\n", kProduct, {},
+       "[a]\r\nx=1\r\n  \r\n\r\n[b]\r\ny=2\r\n"},
+      {"last in the file", "[a]\r\nx=1\r\n[Cram-Box]\r\n", kProduct, {}, "[a]\r\nx=1\r\n"},
+      {"of two, the empty one goes", "[Cram-Box]\r\nOther=1\r\n[Cram-Box]\r\n[b]\r\n", kProduct, {},
+       "[Cram-Box]\r\nOther=1\r\n[b]\r\n"},
+  };
+  for (const RemovalRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeIni(row.before);
+    ProgramOn on(machine_.config());
+    EXPECT_TRUE(RemoveIniText(on.program, kIni, row.text, header));
+    EXPECT_EQ(machine_.readFile(kIni), row.after);
+  }
+}
+
 TEST_F(IniTextTest, ASecondCallRemovesTheSecondOccurrence) {
   writeIni("x=1\r\nFoo=1\r\ny=2\r\nFoo=1\r\n");
   ProgramOn on(machine_.config());

@@ -126,12 +126,12 @@ TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
   } rows[] = {
       {"the installer's keys", keys, withoutProduct, "PCPCPCPCPCPCPCP"},
       {"no keys: the defaults", "", withoutProduct, "PCPCPCPCPCPCPCP"},
-      {"Unzip=-1: Unzip=0 stays, its step and pause skipped", "Unzip=Unzip=-1", withoutProduct + "Unzip=0\r\n",
-       "PCPCPCPCPCPCP"},
-      {"another header: it goes instead, and the settings from [Cram-Box]", "Cram-Box=[CB22]",
+      {"Unzip=-1: Unzip=0 stays, its step and pause skipped, and so does the header of its section",
+       "Unzip=Unzip=-1", withoutProduct + "[Cram-Box]\r\nUnzip=0\r\n", "PCPCPCPPCPCP"},
+      {"another header: it stays with its keys, and the settings go from [Cram-Box]", "Cram-Box=[CB22]",
        "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CB.EXE ^.ZIP\r\n[Programs]\r\nCB.EXE=C:\\CB\\CB.EXE\r\n"
-       "Version=2.2\r\nUnzip=0\r\n[Cram-Box]\r\n",
-       "PCPCPCPCPCPCPCP"},
+       "[CB22]\r\nVersion=2.2\r\nUnzip=0\r\n[Cram-Box]\r\n",
+       "PCPCPCPCPPCPCP"},
       {"other association and program lines", "Extensions=ZIP=C:\\CB\\CB.EXE ^.ZIP\r\nPrograms=CB.EXE=C:\\CB\\CB.EXE",
        "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CRAM-BOX.EXE ^.ZIP\r\n"
        "[Programs]\r\nCRAM-BOX.EXE=C:\\CB\\CRAM-BOX.EXE\r\n" + other,
@@ -151,29 +151,30 @@ TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
 
 // The settings go from the section start-up reads them from, however its
 // header is written, so that a second start finds the product gone. The
-// header text goes only where it stands as the descriptor names it.
+// header text goes only where it stands as the descriptor names it, and
+// only with a section that holds nothing else: a line left in it never
+// falls into the section before.
 TEST(WinIniRemovals, TakeTheSettingsFromTheSectionStartUpReads) {
   const std::string others = "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\n\r\n";
   const std::string next = "\r\n[Sound]\r\nSystemStart=chimes.wav\r\n";
   const std::string settings = "\r\nVersion=2.2\r\nCbPath=C:\\CB\\\r\nUnzip=0\r\nLastDir=C:\\ZIPS\\\r\n";
-  const std::string leftAfterHeader = "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1"
-                                      "\r\nLastDir=C:\\ZIPS\\\r\n";
+  const std::string left = "\r\nLastDir=C:\\ZIPS\\\r\n";
   const struct {
     const char* name;
     std::string product;  // WIN.INI between the others and the next section
     const char* header;   // the descriptor's "Cram-Box" key
     std::string after;    // the whole of WIN.INI after the run
   } rows[] = {
-      {"[Cram-Box]", "[Cram-Box]" + settings, "[Cram-Box]", leftAfterHeader + next},
-      {"[cram-box]", "[cram-box]" + settings, "[Cram-Box]", leftAfterHeader + next},
+      {"[Cram-Box] holding only the product's settings", "[Cram-Box]\r\nVersion=2.2\r\nCbPath=C:\\CB\\\r\n",
+       "[Cram-Box]", "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\n" + next},
+      {"[Cram-Box] holding another line", "[Cram-Box]" + settings, "[Cram-Box]", others + "[Cram-Box]" + left + next},
+      {"[cram-box]", "[cram-box]" + settings, "[Cram-Box]", others + "[cram-box]" + left + next},
       {"[ Cram-Box ]: the header text is not there", "[ Cram-Box ]" + settings, "[Cram-Box]",
        others + "[ Cram-Box ]\r\nLastDir=C:\\ZIPS\\\r\n" + next},
       {"[Cram-Box] twice: only the first is read", "[Cram-Box]" + settings + "[Cram-Box]\r\nUnzip=-1\r\n",
-       "[Cram-Box]", leftAfterHeader + "[Cram-Box]\r\nUnzip=-1\r\n" + next},
+       "[Cram-Box]", others + "[Cram-Box]" + left + "[Cram-Box]\r\nUnzip=-1\r\n" + next},
       {"the descriptor names another header", "[CB Settings]\r\nVersion=2.2\r\n[Cram-Box]" + settings,
-       "[CB Settings]",
-       "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\nVersion=2.2\r\n"
-       "[Cram-Box]\r\nLastDir=C:\\ZIPS\\\r\n" + next},
+       "[CB Settings]", others + "[CB Settings]\r\nVersion=2.2\r\n[Cram-Box]" + left + next},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -196,8 +197,8 @@ TEST(WinIniRemovals, AnInstallationDirectoryWithoutItsBackslashKeepsItsLine) {
   RunResult r = s.run(kAllYes);
   EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
   const std::string after = s.read(s.layout().winIni());
-  EXPECT_NE(after.find("\r\nCbPath=C:\\CB\r\n"), std::string::npos) << after;
-  EXPECT_EQ(after.find("[Cram-Box]"), std::string::npos) << after;
+  // Its section keeps its header, since it still holds the line.
+  EXPECT_NE(after.find("[Cram-Box]\r\nCbPath=C:\\CB\r\n"), std::string::npos) << after;
 }
 
 TEST(WinIniRemovals, AReadOnlyWinIniEndsTheRunNamingTheBackup) {

@@ -118,7 +118,7 @@ void RemoveProductTexts(Program& program) {
   if (ReadDescriptor(program, "Winini", "Unzip") != "Unzip=-1") remove("Unzip=0", settings);
   remove("CbPath=" + s.InstallPath, settings);
   remove("Version=2.2", settings);
-  remove(header, {});
+  remove(header, {.emptySection = true});
   remove(DescriptorOr(program, "Extensions", "ZIP=" + s.DestDir + "CRAM-BOX.EXE ^.ZIP"), {"[Extensions]"});
   remove(DescriptorOr(program, "Programs", "CRAM-BOX.EXE=" + s.DestDir + "CRAM-BOX.EXE"), {"[Programs]"});
   program.run.WinIniEditing = false;

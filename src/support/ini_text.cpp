@@ -41,6 +41,16 @@ std::string_view SectionAt(std::string_view content, size_t pos) {
   }
 }
 
+// Only blank lines between the line that ends at end and the next header.
+bool NothingBelow(std::string_view content, size_t end) {
+  for (size_t start = content.find('\n', end); start != std::string_view::npos && ++start < content.size();
+       start = content.find('\n', start)) {
+    const std::string_view line = Trimmed(content.substr(start, content.find('\n', start) - start));
+    if (!line.empty()) return line.front() == '[';
+  }
+  return true;
+}
+
 // 1-based position of the first match of text that stands as a whole line
 // of its scope, letter case aside; 0 when there is none.
 std::size_t FindProductLine(std::string_view content, std::string_view text, IniScope scope) {
@@ -57,6 +67,7 @@ std::size_t FindProductLine(std::string_view content, std::string_view text, Ini
     if (!StandsAlone(content, at, at + text.size())) continue;
     if (!scope.sectionHeader.empty() && !AnsiEqualNoCase(SectionAt(content, at), scope.sectionHeader)) continue;
     if (named && (at < named->begin || at >= named->end)) continue;
+    if (scope.emptySection && !NothingBelow(content, at + text.size())) continue;
     return at + 1;
   }
   return 0;
