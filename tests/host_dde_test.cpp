@@ -143,6 +143,28 @@ TEST(HostDdeTest, DeletesAStartMenuFolderWithAllItHolds) {
   EXPECT_EQ(progman.journal.events[0].text("path"), group);
 }
 
+// The group's items go, and its folders once empty; a file of the user's
+// kept among them stays, with the folders that hold it, and is told.
+TEST(HostDdeTest, AStartMenuGroupKeepsTheUsersOwnFiles) {
+  Progman progman(On(WindowsRelease::Windows95));
+  const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";
+  for (const char* item : {"\\Help.url", "\\Zip DOS.PIF", "\\Extras\\Readme.lnk", "\\Empty\\Old.LNK"})
+    WriteHost(progman.machine.host(group + item), "L");
+  WriteHost(progman.machine.host(group + "\\My Notes.txt"), "mine");
+  WriteHost(progman.machine.host(group + "\\Extras\\more notes.doc"), "mine too");
+  ASSERT_EQ(progman.deleteGroup(), kNoError);
+
+  for (const char* gone : {"\\Cram-Box.lnk", "\\Help.url", "\\Zip DOS.PIF", "\\Extras\\Readme.lnk", "\\Empty"})
+    EXPECT_FALSE(progman.exists(group + gone)) << gone;
+  EXPECT_EQ(ReadHost(progman.machine.host(group + "\\My Notes.txt")), "mine");
+  EXPECT_EQ(ReadHost(progman.machine.host(group + "\\Extras\\more notes.doc")), "mine too");
+  std::vector<std::string> told;
+  for (const Event& e : progman.journal.events) told.push_back(e.kind + " " + e.text("path") + " " + e.text("reason"));
+  EXPECT_EQ(told, (std::vector<std::string>{"change " + group + " ",
+                                            "kept " + group + "\\Extras\\more notes.doc not-a-shortcut",
+                                            "kept " + group + "\\My Notes.txt not-a-shortcut"}));
+}
+
 TEST(HostDdeTest, WaitsTheAcknowledgementOnTheClockOrTimesOutKeepingTheGroup) {
   struct Case {
     double ackDelay;

@@ -93,5 +93,16 @@ TEST(Log, KeptFromTheDirectoryError) {
   EXPECT_TRUE(KeptFromMessage("Uninstall Failed!\nPlease retry later").path.empty());
 }
 
+// What Program Manager keeps of a group (a file of the user's) is listed
+// with what the run kept.
+TEST(Log, KeptFromAKeptEvent) {
+  std::ostringstream out;
+  InstantClock clock(0);
+  LogJournal log(out, clock, false);
+  log.record(Event{"kept", {}}.add("path", std::string("C:\\G\\My Notes.txt")).add("reason", std::string("not-a-shortcut")));
+  log.record(Event{"end", {}}.add("outcome", std::string("completed")).add("status", 0LL));
+  EXPECT_NE(out.str().find("Kept (1):\n  C:\\G\\My Notes.txt: not-a-shortcut\n"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace removecb

@@ -55,8 +55,10 @@ Err HostDdeClient::linkExecute(std::string_view window, std::string_view command
   const std::string where = groups.find(*name);
   if (where.empty()) return kDdeWontPerform;
   if (Err e = awaitProgman(*link)) return e;
-  if (!groups.remove(where)) return kDdeWontPerform;
+  std::vector<ProgmanGroups::Kept> kept;
+  if (!groups.remove(where, kept)) return kDdeWontPerform;
   journal_.record(Event{"change", {}}.add("op", std::string("group-delete")).add("path", where));
+  for (const auto& [path, reason] : kept) journal_.record(Event{"kept", {}}.add("path", path).add("reason", reason));
   return kNoError;
 }
 

@@ -66,6 +66,15 @@ std::vector<IniLine> GroupLines(std::string_view content) {
 
 std::string_view Value(const IniLine& line) { return Trim(line.text.substr(line.text.find('=') + 1)); }
 
+// The items of a Start Menu group: shortcuts to programs, to DOS programs
+// and to Internet addresses.
+bool IsShortcut(std::string_view name) {
+  const std::string upper = ToAnsiUpper(name);
+  for (std::string_view extension : {".LNK", ".PIF", ".URL"})
+    if (upper.ends_with(extension)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string ProgmanGroups::inWindows(std::string_view name) const {
@@ -124,27 +133,37 @@ std::vector<std::string> ProgmanGroups::folderNames() {
   return names;
 }
 
-bool ProgmanGroups::remove(const std::string& where) {
-  return startMenu() ? removeFolder(where) : removeGroupFile(where);
+bool ProgmanGroups::remove(const std::string& where, std::vector<Kept>& kept) {
+  return startMenu() ? removeFolder(where, kept) : removeGroupFile(where);
 }
 
-bool ProgmanGroups::removeFolder(const std::string& folder) {
+bool ProgmanGroups::removeFolder(const std::string& folder, std::vector<Kept>& kept) {
   std::vector<std::string> names;
   if (files_.list(folder, kMaskEverything, names)) return false;
+  const std::size_t keptBefore = kept.size();
   for (const std::string& name : names) {
     if (name == ".") continue;
     const std::string path = folder + "\\" + name;
     unsigned attributes = 0;
     if (files_.attributes(path, attributes)) return false;
     if (attributes & kAttrDirectory) {
-      if (!removeFolder(path)) return false;
+      if (!removeFolder(path, kept)) return false;
+      continue;
+    }
+    if (!IsShortcut(name)) {
+      kept.push_back({path, "not-a-shortcut"});
       continue;
     }
     Err e = files_.setAttributes(path, kAttrNormal);
     if (!e) e = files_.remove(path);
     if (e && e != kFileNotFound) return false;
   }
+  if (kept.size() > keptBefore) return true;  // it stays for what it holds
   Err e = files_.removeDirectory(folder);
+  if (e == kPathFileAccessError) {
+    kept.push_back({folder + "\\", "files-left"});
+    return true;
+  }
   return !e || e == kPathNotFound;
 }
 

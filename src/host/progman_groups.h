@@ -21,9 +21,17 @@ class ProgmanGroups {
   std::string find(std::string_view name);
   // Every group that find finds, by the name Program Manager shows.
   std::vector<std::string> names();
-  // The folder with all it holds, or the .GRP file and its line in
-  // PROGMAN.INI; false when any of it could not go.
-  bool remove(const std::string& where);
+  // What stays of a group's folder, and why: "not-a-shortcut" for a file
+  // that is not one of the group's items, "files-left" for a folder that
+  // holds what the machine cannot see.
+  struct Kept {
+    std::string path, reason;
+  };
+  // The folder's shortcuts and then its folders once they are empty, or the
+  // .GRP file and its line in PROGMAN.INI; false when any of it could not
+  // go. Any other file in the folder is the user's: it stays, with the
+  // folders that hold it, and goes into kept.
+  bool remove(const std::string& where, std::vector<Kept>& kept);
 
  private:
   bool startMenu() const { return config_.version >= "3.95"; }
@@ -33,7 +41,7 @@ class ProgmanGroups {
   std::vector<std::string> folderNames();
   // The group files that PROGMAN.INI lists, with the group names they hold.
   std::vector<std::pair<std::string, std::string>> groupFiles();
-  bool removeFolder(const std::string& folder);
+  bool removeFolder(const std::string& folder, std::vector<Kept>& kept);
   bool removeGroupFile(const std::string& file);
 
   const MachineConfig& config_;

@@ -50,6 +50,7 @@ KeptItem KeptFromMessage(std::string_view text) {
 void LogJournal::record(const Event& event) {
   if (event.kind == "change") change(event);
   if (event.kind == "msgbox") message(event);
+  if (event.kind == "kept") keptItem(event.text("path"), event.text("reason"));
   if (event.kind == "end") summary(event);
 }
 
@@ -86,8 +87,11 @@ void LogJournal::change(const Event& event) {
 
 void LogJournal::message(const Event& event) {
   KeptItem kept = KeptFromMessage(event.text("text"));
-  if (kept.path.empty()) return;
-  kept_.push_back(kept.path + ": " + kept.reason);
+  if (!kept.path.empty()) keptItem(kept.path, kept.reason);
+}
+
+void LogJournal::keptItem(const std::string& path, const std::string& reason) {
+  kept_.push_back(path + ": " + reason);
   line("Kept: " + kept_.back());
 }
 

@@ -20,6 +20,7 @@ class LogJournal final : public Journal {
   void line(const std::string& text);
   void change(const Event& event);
   void message(const Event& event);
+  void keptItem(const std::string& path, const std::string& reason);
   void summary(const Event& end);
   void list(const char* heading, const std::vector<std::string>& items, bool planned);
 
