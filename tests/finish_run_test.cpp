@@ -11,6 +11,7 @@
 #include "host/host_registry.h"
 #include "wrappers/registry_wrapper.h"
 #include "wrappers/stacked_platform.h"
+#include "support/machine_dir.h"
 #include "support/scenario.h"
 
 namespace removecb::testing {
@@ -188,6 +189,18 @@ TEST(FinishGroup, AGroupThatCannotBeDeletedIsPassedOver) {
     EXPECT_EQ(s.exists(s.layout().group()), !row.removeGroup);
     EXPECT_THAT(r.statuses(), Contains("Removing: |Cram-Box initial files."));
   }
+}
+
+// Program Manager that cannot save what the deletion changes: the run is
+// told, and the group's line stays in PROGMAN.INI.
+TEST(FinishGroup, AGroupDeletionThatCouldNotBeSavedIsTold) {
+  Scenario s;
+  const std::string progman = s.read(s.layout().progmanIni());
+  ASSERT_TRUE(test::SetHostAttributes(s.host(s.layout().progmanIni()), kAttrReadOnly));
+  RunResult r = s.run(std::string(kToBackup) + "OK  # the group's failure\nOK\n");
+  EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
+  EXPECT_THAT(r.messages(), Contains(kGroupFailed));
+  EXPECT_EQ(s.read(s.layout().progmanIni()), progman);
 }
 
 struct DirectoryRow {

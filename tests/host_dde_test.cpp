@@ -145,6 +145,19 @@ TEST(HostDdeTest, DeletesAStartMenuFolderWithAllItHolds) {
 
 // The group's items go, and its folders once empty; a file of the user's
 // kept among them stays, with the folders that hold it, and is told.
+// A deletion Program Manager could not save is refused, and closing the
+// conversation says why, once.
+TEST(HostDdeTest, ADeletionThatCannotBeSavedFailsTheClose) {
+  Progman progman(On(WindowsRelease::Windows31));
+  const fs::path ini = progman.machine.host("C:\\WINDOWS\\PROGMAN.INI");
+  fs::permissions(ini, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(progman.deleteGroup(), kDdeWontPerform);
+  EXPECT_EQ(progman.dde.setLinkMode(kWindow, kLinkNone), kPermissionDenied);
+  EXPECT_EQ(progman.dde.setLinkMode(kWindow, kLinkNone), kNoError);
+  EXPECT_TRUE(progman.exists("C:\\WINDOWS\\CRAM-BOX.GRP"));
+  EXPECT_TRUE(progman.journal.events.empty());
+}
+
 TEST(HostDdeTest, AStartMenuGroupKeepsTheUsersOwnFiles) {
   Progman progman(On(WindowsRelease::Windows95));
   const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";

@@ -1,5 +1,7 @@
 #include "host/host_dde.h"
 
+#include <utility>
+
 #include "common/ansi.h"
 #include "host/progman_groups.h"
 #include "platform/progman.h"
@@ -18,7 +20,7 @@ Err HostDdeClient::setLinkMode(std::string_view window, int mode) {
   Link& link = links_[std::string(window)];
   if (mode == kLinkNone) {
     link.open = false;
-    return kNoError;
+    return std::exchange(link.unsaved, kNoError);
   }
   if (mode != kLinkManual) return kIllegalFunctionCall;
   if (!config_.progmanRunning || !AnsiEqualNoCase(link.topic, kProgmanTopic)) return kDdeNoResponse;
@@ -56,7 +58,10 @@ Err HostDdeClient::linkExecute(std::string_view window, std::string_view command
   if (where.empty()) return kDdeWontPerform;
   if (Err e = awaitProgman(*link)) return e;
   std::vector<ProgmanGroups::Kept> kept;
-  if (!groups.remove(where, kept)) return kDdeWontPerform;
+  if (Err e = groups.remove(where, kept)) {
+    links_.find(window)->second.unsaved = e;
+    return kDdeWontPerform;
+  }
   journal_.record(Event{"change", {}}.add("op", std::string("group-delete")).add("path", where));
   for (const auto& [path, reason] : kept) journal_.record(Event{"kept", {}}.add("path", path).add("reason", reason));
   return kNoError;

@@ -133,21 +133,21 @@ std::vector<std::string> ProgmanGroups::folderNames() {
   return names;
 }
 
-bool ProgmanGroups::remove(const std::string& where, std::vector<Kept>& kept) {
+Err ProgmanGroups::remove(const std::string& where, std::vector<Kept>& kept) {
   return startMenu() ? removeFolder(where, kept) : removeGroupFile(where);
 }
 
-bool ProgmanGroups::removeFolder(const std::string& folder, std::vector<Kept>& kept) {
+Err ProgmanGroups::removeFolder(const std::string& folder, std::vector<Kept>& kept) {
   std::vector<std::string> names;
-  if (files_.list(folder, kMaskEverything, names)) return false;
+  if (Err e = files_.list(folder, kMaskEverything, names)) return e;
   const std::size_t keptBefore = kept.size();
   for (const std::string& name : names) {
     if (name == ".") continue;
     const std::string path = folder + "\\" + name;
     unsigned attributes = 0;
-    if (files_.attributes(path, attributes)) return false;
+    if (Err e = files_.attributes(path, attributes)) return e;
     if (attributes & kAttrDirectory) {
-      if (!removeFolder(path, kept)) return false;
+      if (Err e = removeFolder(path, kept)) return e;
       continue;
     }
     if (!IsShortcut(name)) {
@@ -156,22 +156,22 @@ bool ProgmanGroups::removeFolder(const std::string& folder, std::vector<Kept>& k
     }
     Err e = files_.setAttributes(path, kAttrNormal);
     if (!e) e = files_.remove(path);
-    if (e && e != kFileNotFound) return false;
+    if (e && e != kFileNotFound) return e;
   }
-  if (kept.size() > keptBefore) return true;  // it stays for what it holds
+  if (kept.size() > keptBefore) return kNoError;  // it stays for what it holds
   Err e = files_.removeDirectory(folder);
   if (e == kPathFileAccessError) {
     kept.push_back({folder + "\\", "files-left"});
-    return true;
+    return kNoError;
   }
-  return !e || e == kPathNotFound;
+  return e == kPathNotFound ? kNoError : e;
 }
 
-bool ProgmanGroups::removeGroupFile(const std::string& file) {
+Err ProgmanGroups::removeGroupFile(const std::string& file) {
   const std::string iniPath = inWindows("PROGMAN.INI");
   for (int attempt = 1;; ++attempt) {
     std::string progman;
-    if (files_.readAll(iniPath, progman)) return false;
+    if (Err e = files_.readAll(iniPath, progman)) return e;
     std::vector<IniLine> named;
     for (const IniLine& line : GroupLines(progman))
       if (AnsiEqualNoCase(Value(line), file)) named.push_back(line);
@@ -180,13 +180,14 @@ bool ProgmanGroups::removeGroupFile(const std::string& file) {
     for (auto line = named.rbegin(); line != named.rend(); ++line) edited.erase(line->begin, line->end - line->begin);
     // The line goes first: a group file that then stays is only unlisted,
     // never a line naming a file that is gone.
-    if (!files_.writeAll(iniPath, edited)) break;
+    Err e = files_.writeAll(iniPath, edited);
+    if (!e) break;
     // Changed by another program since it was read: the line goes from
     // what the file holds now.
-    if (attempt == kRewriteAttempts || !ChangedSince(files_, iniPath, progman)) return false;
+    if (attempt == kRewriteAttempts || !ChangedSince(files_, iniPath, progman)) return e;
   }
   Err e = files_.remove(file);
-  return !e || e == kFileNotFound;
+  return e == kFileNotFound ? kNoError : e;
 }
 
 }  // namespace removecb

@@ -28,10 +28,10 @@ class ProgmanGroups {
     std::string path, reason;
   };
   // The folder's shortcuts and then its folders once they are empty, or the
-  // .GRP file and its line in PROGMAN.INI; false when any of it could not
-  // go. Any other file in the folder is the user's: it stays, with the
+  // .GRP file and its line in PROGMAN.INI; the error of the first step that
+  // failed. Any other file in the folder is the user's: it stays, with the
   // folders that hold it, and goes into kept.
-  bool remove(const std::string& where, std::vector<Kept>& kept);
+  Err remove(const std::string& where, std::vector<Kept>& kept);
 
  private:
   bool startMenu() const { return config_.version >= "3.95"; }
@@ -41,8 +41,8 @@ class ProgmanGroups {
   std::vector<std::string> folderNames();
   // The group files that PROGMAN.INI lists, with the group names they hold.
   std::vector<std::pair<std::string, std::string>> groupFiles();
-  bool removeFolder(const std::string& folder, std::vector<Kept>& kept);
-  bool removeGroupFile(const std::string& file);
+  Err removeFolder(const std::string& folder, std::vector<Kept>& kept);
+  Err removeGroupFile(const std::string& file);
 
   const MachineConfig& config_;
   FileSystem& files_;
