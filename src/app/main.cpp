@@ -1,10 +1,10 @@
 // removecb: uninstalls Cram-Box 2.2 from a Windows machine's directory tree.
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/options.h"
+#include "app/outputs.h"
 #include "common/ansi.h"
 #include "host/clocks.h"
 #include "app/window_choice.h"
@@ -26,13 +26,6 @@ constexpr const char* kVersionText = "removecb 1.0.0 (Uninstall Cram-Box 2.2)";
 int UsageError(const std::string& problem) {
   std::cerr << "removecb: " << problem << "\n" << kUsage;
   return ExitStatus(Outcome::Usage);
-}
-
-// Opens a text output named on the command line; "-" is standard output.
-std::ostream* OpenOutput(const std::string& name, std::unique_ptr<std::ofstream>& file) {
-  if (name == "-") return &std::cout;
-  file = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
-  return *file ? file.get() : nullptr;
 }
 
 void ReportUnused(const WindowSystem& windows, Journal& journal) {
@@ -72,30 +65,26 @@ int main(int argc, char** argv) {
   MachineLock lock;
   if (!lock.acquire(config.root, problem)) return UsageError(problem);
 
-  std::unique_ptr<std::ofstream> transcriptFile, logFile;
-  FanOutJournal journal;
-  std::unique_ptr<TranscriptJournal> transcript;
-  if (!options.transcript.empty()) {
-    std::ostream* out = OpenOutput(options.transcript, transcriptFile);
-    if (out == nullptr) return UsageError("cannot write the transcript " + options.transcript);
-    transcript = std::make_unique<TranscriptJournal>(*out, options.dryRun);
-    journal.add(*transcript);
-  }
-
   std::unique_ptr<WindowSystem> windows = ChooseWindowSystem(options, problem);
   if (!windows) return UsageError(problem);
-  HostPlatform host(config, *windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
-
+  // The outputs are opened once every option has been checked.
+  Outputs outputs;
+  if (!outputs.open(options, problem)) return UsageError(problem);
+  FanOutJournal journal;
+  std::unique_ptr<TranscriptJournal> transcript;
+  if (outputs.transcript()) {
+    transcript = std::make_unique<TranscriptJournal>(*outputs.transcript(), options.dryRun);
+    journal.add(*transcript);
+  }
   // People read the log's times as the real time of day, whatever the clock
   // of the run.
   RealClock timeOfDay;
   std::unique_ptr<LogJournal> log;
-  if (!options.log.empty()) {
-    std::ostream* out = OpenOutput(options.log, logFile);
-    if (out == nullptr) return UsageError("cannot write the log " + options.log);
-    log = std::make_unique<LogJournal>(*out, timeOfDay, options.dryRun);
+  if (outputs.log()) {
+    log = std::make_unique<LogJournal>(*outputs.log(), timeOfDay, options.dryRun);
     journal.add(*log);
   }
+  HostPlatform host(config, *windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
 
   ProgramEnd end{Outcome::Failed, {}};
   try {
@@ -108,8 +97,16 @@ int main(int argc, char** argv) {
   }
   if (!end.reason.empty()) std::cerr << "removecb: " << end.reason << "\n";
   ReportUnused(*windows, journal);
+  // A record that lost a write is no record of the run: the run has failed.
+  std::string lost = outputs.failed();
+  if (!lost.empty()) end.outcome = Outcome::Failed;
   journal.record(Event{"end", {}}
                      .add("outcome", std::string(OutcomeName(end.outcome)))
                      .add("status", static_cast<long long>(ExitStatus(end.outcome))));
+  if (lost.empty()) lost = outputs.failed();
+  if (!lost.empty()) {
+    std::cerr << "removecb: could not write " << lost << ": what the run did is not all in it\n";
+    return ExitStatus(Outcome::Failed);
+  }
   return ExitStatus(end.outcome);
 }

@@ -24,11 +24,12 @@ TempPath::~TempPath() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-CommandResult RunWithin(const std::vector<std::string>& argv, std::chrono::seconds limit) {
+CommandResult RunWithin(const std::vector<std::string>& argv, std::chrono::seconds limit,
+                        const std::vector<std::string>& extraEnv) {
   TempPath errorsFile("removecb-stderr");
   CommandResult result;
   {
-    ChildProcess child(argv, {}, "/dev/null", errorsFile.path());
+    ChildProcess child(argv, extraEnv, "/dev/null", errorsFile.path());
     result.status = child.wait(limit);
   }
   std::ifstream in(errorsFile.path(), std::ios::binary);

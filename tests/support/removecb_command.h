@@ -18,8 +18,10 @@ struct CommandResult {
 
 // Runs a program (standard input /dev/null, output dropped); waits at most
 // limit.
+// extraEnv entries ("NAME=value") replace or add to the test's environment.
 CommandResult RunWithin(const std::vector<std::string>& argv,
-                        std::chrono::seconds limit = std::chrono::seconds(60));
+                        std::chrono::seconds limit = std::chrono::seconds(60),
+                        const std::vector<std::string>& extraEnv = {});
 
 // Runs removecb --machine DIR --clock instant --answers (a file holding
 // answers) with the extra arguments; waits at most limit.
