@@ -1,6 +1,7 @@
 // The outputs that the command line names: never one file for two of them,
 // opened only once every option holds, and a write that fails is told.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,22 @@ TEST(CommandLine, AnOutputThatLosesItsWritesFailsTheRun) {
     EXPECT_NE(r.errors.find("could not write the " + std::string(option + 2) + " /dev/full"), std::string::npos)
         << r.errors;
   }
+}
+
+// A run without real windows never touches the toolkit's settings in the
+// home folder: a FIFO there, which would hang whoever opens it, is left be.
+TEST(CommandLine, ARunWithoutRealWindowsLeavesTheToolkitsSettingsAlone) {
+  Scenario s;
+  test::TempPath home("home"), answers("answers");
+  const fs::path settings = home.path() / ".fltk" / "fltk.org";
+  fs::create_directories(settings);
+  for (const char* name : {"fltk.prefs", "printers.prefs"})
+    ASSERT_EQ(mkfifo((settings / name).c_str(), 0600), 0);
+  std::ofstream(answers.path(), std::ios::binary) << kAllYes;
+  std::vector<std::string> argv = {REMOVECB_BINARY, "--machine", s.dir().string(), "--clock", "instant",
+                                   "--ui", "console", "--answers", answers.string()};
+  test::CommandResult r = test::RunWithin(argv, std::chrono::seconds(20), {"HOME=" + home.string()});
+  EXPECT_EQ(r.status, 0) << r.errors;
 }
 
 }  // namespace
