@@ -5,6 +5,7 @@
 #include "flow/exit.h"
 #include "flow/program.h"
 #include "flow/readers.h"
+#include "platform/run_notes.h"
 #include "support/ini_text.h"
 #include "support/pause.h"
 
@@ -78,6 +79,7 @@ void MakeBackup(Program& program) {
   StepPause(program);
   run.BackupInProgress = true;
   const bool copied = Recovered(program, [&] { return CopyToFreeName(program, number); });
+  if (copied) program.os.journal.record(TextNote(notes::kBackup, "path", run.BackupName));
   if (program.err.any()) BackupFailed(program);
   // Ignored: the run goes on without a backup, and no message names one.
   if (!copied) run.BackupName.clear();

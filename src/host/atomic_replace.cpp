@@ -47,6 +47,27 @@ Err WriteFully(int fd, std::string_view content) {
   return kNoError;
 }
 
+// Copies what is left of from into to: in the kernel, or through a buffer
+// where the two file systems or the kernel cannot do it there.
+Err CopyFully(int from, int to) {
+  for (;;) {
+    ssize_t n = copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return kNoError;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return ErrorFromErrno(errno);
+    break;
+  }
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrorFromErrno(errno);
+    if (n == 0) return kNoError;
+    if (Err e = WriteFully(to, std::string_view(buffer, static_cast<size_t>(n)))) return e;
+  }
+}
+
 // What the replaced file carries now goes over to the new one, or the
 // replacement fails: a rewrite never loses an owner, a permission or an
 // attribute.
@@ -61,8 +82,10 @@ Err TakeOverMetadata(int old, int file) {
   return CopyExtendedAttributes(old, file);
 }
 
-Err Fill(int old, int file, std::string_view content) {
-  if (Err e = WriteFully(file, content)) return e;
+using Writer = std::function<Err(int file)>;
+
+Err Fill(int old, int file, const Writer& write) {
+  if (Err e = write(file)) return e;
   if (old >= 0) {
     if (Err e = TakeOverMetadata(old, file)) return e;
   }
@@ -118,14 +141,8 @@ Err RenameIntoPlace(int directory, const std::string& from, const std::string& t
   return kNoError;
 }
 
-}  // namespace
-
-ContentStamp ContentStamp::Of(std::string_view content) {
-  return ContentStamp{content.size(), std::hash<std::string_view>()(content)};
-}
-
-Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
-                std::string_view content, const std::optional<ContentStamp>& asRead) {
+Err Replace(int directory, const std::string& hostName, const HostEntry* existing, const Writer& write,
+            const std::optional<ContentStamp>& asRead) {
   // The lock is held from here to the rename: a program that locks the file
   // to change it waits, or is refused, meanwhile.
   UniqueFd target;
@@ -135,7 +152,7 @@ Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* exi
   std::string temporary;
   UniqueFd file = CreateTemporary(directory, temporary);
   if (!file.valid()) return ErrorFromErrno(errno);
-  Err e = Fill(target.get(), file.get(), content);
+  Err e = Fill(target.get(), file.get(), write);
   file.reset();
   if (!e && existing) e = StillAsRead(directory, hostName, target.get(), asRead);
   if (!e) e = RenameIntoPlace(directory, temporary, hostName, existing != nullptr);
@@ -145,6 +162,22 @@ Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* exi
   }
   fsync(directory);  // the rename itself survives a crash
   return kNoError;
+}
+
+}  // namespace
+
+ContentStamp ContentStamp::Of(std::string_view content) {
+  return ContentStamp{content.size(), std::hash<std::string_view>()(content)};
+}
+
+Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing, std::string_view content,
+                const std::optional<ContentStamp>& asRead) {
+  return Replace(directory, hostName, existing, [&](int file) { return WriteFully(file, content); }, asRead);
+}
+
+Err ReplaceFileFrom(int directory, const std::string& hostName, const HostEntry* existing, int source,
+                    const std::optional<ContentStamp>& asRead) {
+  return Replace(directory, hostName, existing, [&](int file) { return CopyFully(source, file); }, asRead);
 }
 
 }  // namespace removecb

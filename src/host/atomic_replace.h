@@ -29,5 +29,9 @@ struct ContentStamp {
 // (58) should anything of that name be there, seen by the machine or not.
 Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
                 std::string_view content, const std::optional<ContentStamp>& asRead = std::nullopt);
+// The same with what an open file holds from its offset on, copied by the
+// kernel where it can: the content never passes through the program.
+Err ReplaceFileFrom(int directory, const std::string& hostName, const HostEntry* existing, int source,
+                    const std::optional<ContentStamp>& asRead = std::nullopt);
 
 }  // namespace removecb

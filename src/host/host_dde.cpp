@@ -5,6 +5,7 @@
 #include "common/ansi.h"
 #include "host/progman_groups.h"
 #include "platform/progman.h"
+#include "platform/run_notes.h"
 
 namespace removecb {
 
@@ -63,7 +64,7 @@ Err HostDdeClient::linkExecute(std::string_view window, std::string_view command
     return kDdeWontPerform;
   }
   journal_.record(Event{"change", {}}.add("op", std::string("group-delete")).add("path", where));
-  for (const auto& [path, reason] : kept) journal_.record(Event{"kept", {}}.add("path", path).add("reason", reason));
+  for (const auto& [path, reason] : kept) journal_.record(KeptNote(path, reason));
   return kNoError;
 }
 

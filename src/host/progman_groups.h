@@ -9,6 +9,7 @@
 
 #include "host/machine_config.h"
 #include "platform/file_system.h"
+#include "platform/run_notes.h"
 
 namespace removecb {
 
@@ -21,11 +22,11 @@ class ProgmanGroups {
   std::string find(std::string_view name);
   // Every group that find finds, by the name Program Manager shows.
   std::vector<std::string> names();
-  // What stays of a group's folder, and why: "not-a-shortcut" for a file
-  // that is not one of the group's items, "files-left" for a folder that
-  // holds what the machine cannot see.
+  // What stays of a group's folder, and why: a file that is none of the
+  // group's items, or a folder that holds what the machine cannot see.
   struct Kept {
-    std::string path, reason;
+    std::string path;
+    KeptReason reason;
   };
   // The folder's shortcuts and then its folders once they are empty, or the
   // .GRP file and its line in PROGMAN.INI; the error of the first step that
