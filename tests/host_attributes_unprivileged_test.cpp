@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "host/host_file_system.h"
@@ -59,18 +60,24 @@ int ChangeAttributesUnprivileged(const MachineDir& machine) {
   return 0;
 }
 
+// Runs the checks in a child process, which may drop its privileges; the
+// number of the check that failed there, 0 when all held.
+void ExpectChecksHoldInAChild(const std::function<int()>& checks) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(checks());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status) << " failed";
+}
+
 TEST(HostAttributesUnprivileged, ReadOnlyFilesTakeNewAttributesAndCanThenGo) {
   MachineDir machine;
   if (!test::HostSupportsXattrs(machine.root())) GTEST_SKIP() << "no extended attributes here";
   machine.writeFile("C:\\CB\\PLAIN.TXT", "p", FileSetup{kAttrReadOnly});
   machine.writeFile("C:\\CB\\ARCHIVED.TXT", "a", FileSetup{kAttrReadOnly | kAttrArchive});
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(ChangeAttributesUnprivileged(machine));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status) << " failed";
+  ExpectChecksHoldInAChild([&] { return ChangeAttributesUnprivileged(machine); });
 }
 
 int ReplaceAnotherUsersFile(const MachineDir& machine) {
@@ -90,13 +97,7 @@ TEST(HostAttributesUnprivileged, AReplacementThatCannotKeepTheOwnerIsRefused) {
   machine.writeFile("C:\\WINDOWS\\WIN.INI", "old");
   const fs::path file = machine.host("C:\\WINDOWS\\WIN.INI");
   ASSERT_EQ(chmod(file.c_str(), 0646), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) _exit(ReplaceAnotherUsersFile(machine));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "check " << WEXITSTATUS(status) << " failed";
+  ExpectChecksHoldInAChild([&] { return ReplaceAnotherUsersFile(machine); });
   struct stat after {};
   ASSERT_EQ(stat(file.c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, 0u);
