@@ -56,11 +56,16 @@ XDisplay::XDisplay(const std::filesystem::path& workDir) {
   windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
                                                   std::vector<std::string>{environment_}, "/dev/null",
                                                   workDir / "openbox.log");
-  AwaitOrThrow(
-      [&] {
-        return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-      },
-      "openbox did not start");
+  try {
+    AwaitOrThrow(
+        [&] {
+          return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
+        "openbox did not start");
+  } catch (const std::runtime_error& failure) {
+    throw std::runtime_error(std::string(failure.what()) + " on " + environment_ + ":\n" +
+                             FileText(workDir / "openbox.log"));
+  }
 }
 
 std::string XDisplay::tool(std::vector<std::string> argv) const { return OutputOf(argv, {environment_}); }
