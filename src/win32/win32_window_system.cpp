@@ -1,7 +1,5 @@
 #include "win32/win32_window_system.h"
 
-#include <stdexcept>
-
 #include "win32/win32_msgbox.h"
 #include "win32/win32_window_form.h"
 
@@ -19,7 +17,7 @@ void DispatchWaiting() {
 }  // namespace
 
 Win32WindowSystem::Win32WindowSystem(Win32WindowChoices choices)
-    : instance_(choices.instance), titleMark_(choices.dryRun ? " - Dry run" : ""),
+    : instance_(choices.instance), titleMark_(choices.dryRun ? " - Dry run" : ""), interrupts_(choices.interrupts),
       metrics_(Win32WindowMetrics::FromScreen()), fonts_(metrics_), icons_(LoadProgramIcons(instance_)) {
   Win32FormWindow::RegisterClassOnce(instance_);
 }
@@ -89,11 +87,14 @@ void Win32WindowSystem::processEvents() {
 }
 
 void Win32WindowSystem::waitForUser() {
+  // Requests come from outside the window system: looked at between
+  // messages, and a few times a second while none come.
+  constexpr DWORD kLookMilliseconds = 200;
+  const int seen = interrupts_ ? interrupts_->count() : 0;
   while (queue_.empty()) {
-    MSG message;
-    // A quit message ends no wait: only the program ends itself.
-    if (GetMessageA(&message, nullptr, 0, 0) == -1) throw std::runtime_error("GetMessage failed");
-    DispatchMessageA(&message);
+    if (interrupts_ && interrupts_->count() != seen) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, interrupts_ ? kLookMilliseconds : INFINITE, QS_ALLINPUT);
+    DispatchWaiting();
   }
   queue_.deliver(target_);
 }

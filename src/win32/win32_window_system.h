@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/interrupts.h"
 #include "platform/window_event_queue.h"
 #include "platform/window_system.h"
 #include "win32/win32_window_fonts.h"
@@ -23,6 +24,8 @@ struct Win32WindowChoices {
   // The module whose resources hold the program's icon: the executable.
   HINSTANCE instance = GetModuleHandleA(nullptr);
   bool dryRun = false;  // every title bar says so
+  // A wait for the user comes back when a request comes.
+  const Interrupts* interrupts = nullptr;
 };
 
 class Win32WindowSystem final : public WindowSystem {
@@ -49,6 +52,7 @@ class Win32WindowSystem final : public WindowSystem {
 
   HINSTANCE instance_;
   std::string titleMark_;
+  const Interrupts* interrupts_;
   Win32WindowMetrics metrics_;
   Win32WindowFonts fonts_;
   ProgramIcons icons_;
