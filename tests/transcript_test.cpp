@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "host/clocks.h"
 #include "wrappers/fan_out_journal.h"
+#include "wrappers/instant_clock.h"
 #include "wrappers/log_journal.h"
 
 namespace removecb {

@@ -4,19 +4,26 @@
 
 namespace removecb {
 
-const char* const kUsage =
-    "usage: removecb [--machine DIR] [--ui auto|gui|console] [--answers FILE]\n"
-    "                [--transcript FILE] [--log FILE] [--clock real|instant]\n"
-    "                [--dry-run] [--help] [--version]\n";
+const char* const kVersionText = "removecb 1.0.0 (Uninstall Cram-Box 2.2)";
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& problem) {
+std::string_view Usage(Build build) {
+  if (build == Build::Windows)
+    return "usage: removecb [--answers FILE] [--transcript FILE] [--log FILE]\n"
+           "                [--clock real|instant] [--dry-run] [--help] [--version]\n";
+  return "usage: removecb [--machine DIR] [--ui auto|gui|console] [--answers FILE]\n"
+         "                [--transcript FILE] [--log FILE] [--clock real|instant]\n"
+         "                [--dry-run] [--help] [--version]\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build build, std::string& problem) {
   Options options;
-  const std::map<std::string, std::string*> texts = {
-      {"--machine", &options.machine},
+  std::map<std::string, std::string*> texts = {
       {"--answers", &options.answers},
       {"--transcript", &options.transcript},
       {"--log", &options.log},
   };
+  const bool host = build == Build::Host;
+  if (host) texts["--machine"] = &options.machine;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string word = args[i];
     std::string value;
@@ -48,7 +55,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       *text->second = value;
-    } else if (word == "--ui") {
+    } else if (host && word == "--ui") {
       if (!takeValue()) return std::nullopt;
       if (value == "auto") options.ui = UiChoice::Auto;
       else if (value == "gui") options.ui = UiChoice::Gui;

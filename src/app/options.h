@@ -1,17 +1,22 @@
-// The command line of removecb.
+// The command line of removecb, in each build: the Linux build works on a
+// machine directory and chooses its window system; the Windows build works
+// on the machine it runs on, in its own windows.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace removecb {
 
+enum class Build { Host, Windows };
+
 enum class UiChoice { Auto, Gui, Console };
 
 struct Options {
-  std::string machine;     // empty: $REMOVECB_MACHINE
-  UiChoice ui = UiChoice::Auto;
+  std::string machine;     // empty: $REMOVECB_MACHINE (Linux build)
+  UiChoice ui = UiChoice::Auto;  // Linux build
   std::string answers;     // empty: none
   std::string transcript;  // "-": standard output
   std::string log;
@@ -21,9 +26,12 @@ struct Options {
   bool version = false;
 };
 
-// Nothing when the words do not fit; problem says why.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& problem);
+// Nothing when the words do not fit the build's command line; problem says
+// why.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build build, std::string& problem);
 
-extern const char* const kUsage;
+std::string_view Usage(Build build);
+
+extern const char* const kVersionText;
 
 }  // namespace removecb

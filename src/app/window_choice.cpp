@@ -1,11 +1,9 @@
 #include "app/window_choice.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
-#include "ui/answers_window_system.h"
+#include "app/response_file_choice.h"
 #include "ui/console_window_system.h"
 #ifdef REMOVECB_HAVE_GUI
 #include "gui/fltk_window_system.h"
@@ -38,16 +36,7 @@ std::unique_ptr<WindowSystem> RealWindows(std::string& problem) {
 }  // namespace
 
 std::unique_ptr<WindowSystem> ChooseWindowSystem(const Options& options, std::string& problem) {
-  if (!options.answers.empty()) {
-    std::ifstream in(options.answers, std::ios::binary);
-    if (!in) {
-      problem = "cannot read the response file " + options.answers;
-      return nullptr;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return std::make_unique<AnswersWindowSystem>(options.answers, content.str());
-  }
+  if (!options.answers.empty()) return AnswersFromFile(options.answers, problem);
   switch (options.ui) {
     case UiChoice::Gui:
       return RealWindows(problem);

@@ -1,15 +1,10 @@
 #include "host/clocks.h"
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <thread>
 
 namespace removecb {
-
-namespace {
-constexpr double kDay = 86400.0;
-}
 
 double RealClock::secondsSinceMidnight() {
   auto now = std::chrono::system_clock::now();
@@ -22,12 +17,6 @@ double RealClock::secondsSinceMidnight() {
 
 void RealClock::idle(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-InstantClock::InstantClock() : now_(RealClock().secondsSinceMidnight()) {}
-
-void InstantClock::idle(double seconds) {
-  if (seconds > 0) now_ = std::fmod(now_ + seconds, kDay);
 }
 
 }  // namespace removecb

@@ -7,6 +7,7 @@
 #include "host/host_registry.h"
 #include "host/host_version_library.h"
 #include "wrappers/dry_run_files.h"
+#include "wrappers/instant_clock.h"
 #include "wrappers/observed_dde.h"
 #include "wrappers/observed_files.h"
 #include "wrappers/observed_registry.h"
@@ -16,7 +17,8 @@ namespace removecb {
 
 namespace {
 std::unique_ptr<Clock> MakeClock(bool instant) {
-  if (instant) return std::make_unique<InstantClock>();
+  // An instant run starts at the real time of day.
+  if (instant) return std::make_unique<InstantClock>(RealClock().secondsSinceMidnight());
   return std::make_unique<RealClock>();
 }
 
