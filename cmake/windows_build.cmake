@@ -23,3 +23,28 @@ target_link_libraries(removecb PRIVATE removecb_flow removecb_win32 removecb_dec
 target_link_options(removecb PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 install(TARGETS removecb RUNTIME DESTINATION .)
+
+if(REMOVECB_TESTS)
+  # Programs that the tests under Wine run beside removecb.exe: Program
+  # Manager's groups made over DDE, a file held open, the real profile
+  # functions, and user.exe as Windows 3.1 and Windows 95 have it.
+  foreach(helper progman_group hold_file profile_probe)
+    add_executable(${helper} tests/wine/helpers/${helper}.cpp)
+    target_link_options(${helper} PRIVATE -static)
+  endforeach()
+  foreach(release 310 400)
+    add_executable(user_exe_${release} tests/wine/helpers/user_exe.cpp tests/wine/helpers/user_exe_${release}.rc)
+    target_link_options(user_exe_${release} PRIVATE -static)
+  endforeach()
+
+  # The Win32 services' own tests, on GoogleTest built from Debian's sources.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
+  add_executable(removecb_win32_tests ${WIN32_TEST_SOURCES})
+  target_include_directories(removecb_win32_tests PRIVATE src)
+  target_link_libraries(removecb_win32_tests PRIVATE removecb_win32 removecb_platform GTest::gtest_main)
+  target_link_options(removecb_win32_tests PRIVATE -static)
+  add_dependencies(removecb_win32_tests user_exe_310 user_exe_400)
+endif()
