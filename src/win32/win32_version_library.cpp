@@ -26,9 +26,19 @@ bool HasNoVersionData(DWORD code) {
   }
 }
 
-Err Failed() {
+// Where the search for a module finds the file: the program's folder, the
+// system folders, the Windows folder, the PATH.
+bool Exists(const std::string& file) {
+  char found[MAX_PATH + 1];
+  return SearchPathA(nullptr, file.c_str(), nullptr, sizeof found, found, nullptr) != 0;
+}
+
+// The Windows 95 family says "file not found" for a file without version
+// data too.
+Err Failed(const std::string& file) {
   const DWORD code = GetLastError();
-  return HasNoVersionData(code) ? kNoError : ErrorFromWin32(code);
+  if (HasNoVersionData(code) || (code == ERROR_FILE_NOT_FOUND && Exists(file))) return kNoError;
+  return ErrorFromWin32(code);
 }
 
 // The version data of the file as Win32 gives it; empty with no error when
@@ -36,11 +46,11 @@ Err Failed() {
 Err ReadVersionData(const std::string& file, std::string& data) {
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeA(file.c_str(), &ignored);
-  if (size == 0) return Failed();
+  if (size == 0) return Failed(file);
   data.assign(size, '\0');
   if (!GetFileVersionInfoA(file.c_str(), 0, size, data.data())) {
     data.clear();
-    return Failed();
+    return Failed(file);
   }
   return kNoError;
 }
