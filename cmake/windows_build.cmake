@@ -14,7 +14,7 @@ removecb_layer(removecb_answers DIRS ui USES platform common LINKS removecb_plat
                EXCLUDE console_window_system.cpp raw_terminal.cpp)
 # The platform on Win32: kernel, version library, file system, registry, DDE
 # client, clock and windows.
-removecb_layer(removecb_win32 DIRS win32 USES windows platform common LINKS removecb_windows version)
+removecb_layer(removecb_win32 DIRS win32 USES wrappers windows platform common LINKS removecb_decorators removecb_windows version)
 
 file(GLOB WIN32_MAIN_SOURCES CONFIGURE_DEPENDS src/win32/main/*.cpp)
 add_executable(removecb WIN32 ${WIN32_MAIN_SOURCES} ${APP_SHARED_SOURCES} src/win32/main/removecb.rc)

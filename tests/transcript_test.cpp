@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "host/clocks.h"
 #include "wrappers/fan_out_journal.h"
 #include "wrappers/instant_clock.h"
 #include "wrappers/log_journal.h"
@@ -57,7 +58,8 @@ Event Message(std::string text) { return Event{"msgbox", {}}.add("text", std::mo
 
 TEST(Log, ListsChangesWithTheTimeAndSumsUpRemovedAndKept) {
   std::ostringstream out;
-  InstantClock clock(3600 * 14 + 60 * 5 + 9.5);
+  RealClock real;
+  InstantClock clock(real, 3600 * 14 + 60 * 5 + 9.5);
   LogJournal log(out, clock, false);
   FanOutJournal both;
   std::ostringstream transcriptOut;

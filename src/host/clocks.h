@@ -8,6 +8,7 @@ namespace removecb {
 class RealClock final : public Clock {
  public:
   double secondsSinceMidnight() override;
+  FileTime localDateTime() override;
   void idle(double seconds) override;
 };
 

@@ -6,73 +6,47 @@
 #include "host/host_kernel.h"
 #include "host/host_registry.h"
 #include "host/host_version_library.h"
-#include "wrappers/dry_run_files.h"
 #include "wrappers/instant_clock.h"
-#include "wrappers/observed_dde.h"
-#include "wrappers/observed_files.h"
-#include "wrappers/observed_registry.h"
-#include "wrappers/observed_windows.h"
 
 namespace removecb {
 
-namespace {
-std::unique_ptr<Clock> MakeClock(bool instant) {
-  // An instant run starts at the real time of day.
-  if (instant) return std::make_unique<InstantClock>(RealClock().secondsSinceMidnight());
-  return std::make_unique<RealClock>();
-}
-
-std::unique_ptr<DryRunFiles> MakeDryRun(bool dryRun, FileSystem& machine) {
-  if (!dryRun) return nullptr;
-  return std::make_unique<DryRunFiles>(machine);
-}
-}  // namespace
-
-// Declared in the order they depend on each other. A dry run's overlay lies
-// straight on the host, so injected faults and Program Manager meet the
-// machine as the run left it, exactly as in a real run.
-struct HostPlatform::Services {
-  Services(const MachineConfig& config, WindowSystem& drawer, Journal& sink, HostChoices choices)
-      : journal(sink),
-        clock(MakeClock(choices.instantClock)),
-        hostFiles(config),
-        dryRunFiles(MakeDryRun(choices.dryRun, hostFiles)),
-        machineFiles(dryRunFiles ? static_cast<FileSystem&>(*dryRunFiles) : hostFiles),
-        faultyFiles(machineFiles, std::move(choices.faults)),
-        files(faultyFiles, sink),
+// The kernel and Program Manager work on the machine's files themselves, as
+// a platform's own kernel and Program Manager do.
+struct HostServices::Parts {
+  Parts(const MachineConfig& config, WindowSystem& drawer, Journal& journal, bool instantClock)
+      : instant(instantClock ? std::make_unique<InstantClock>(realClock) : nullptr),
+        clock(instant ? static_cast<Clock&>(*instant) : realClock),
+        files(config),
         kernel(config, files),
         version(config),
-        hostRegistry(config, !choices.dryRun),
-        registry(hostRegistry, sink),
-        hostDde(config, machineFiles, *clock, sink),
-        dde(hostDde, sink),
-        windows(drawer, sink) {}
+        registry(config),
+        dde(config, files, clock, journal),
+        windows(drawer) {}
 
-  Journal& journal;
-  std::unique_ptr<Clock> clock;
-  HostFileSystem hostFiles;
-  std::unique_ptr<DryRunFiles> dryRunFiles;  // only for a dry run
-  FileSystem& machineFiles;                  // the host, or the overlay on it
-  FaultyFiles faultyFiles;
-  ObservedFiles files;
+  RealClock realClock;
+  std::unique_ptr<InstantClock> instant;  // only for an instant run
+  Clock& clock;
+  HostFileSystem files;
   HostKernel kernel;
   HostVersionLibrary version;
-  HostRegistry hostRegistry;
-  ObservedRegistry registry;
-  HostDdeClient hostDde;
-  ObservedDde dde;
-  ObservedWindows windows;
+  HostRegistry registry;
+  HostDdeClient dde;
+  WindowSystem& windows;
 };
+
+HostServices::HostServices(const MachineConfig& config, WindowSystem& windows, Journal& journal, bool instantClock)
+    : parts_(std::make_unique<Parts>(config, windows, journal, instantClock)) {}
+
+HostServices::~HostServices() = default;
+
+RawServices HostServices::raw() {
+  Parts& p = *parts_;
+  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, p.clock};
+}
 
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,
                            HostChoices choices)
-    : services_(std::make_unique<Services>(config, windows, journal, std::move(choices))) {}
-
-HostPlatform::~HostPlatform() = default;
-
-Platform HostPlatform::platform() {
-  Services& s = *services_;
-  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, *s.clock, s.journal};
-}
+    : host_(config, windows, journal, choices.instantClock),
+      stacked_(host_.raw(), journal, {.dryRun = choices.dryRun, .decorateFiles = std::move(choices.decorateFiles)}) {}
 
 }  // namespace removecb

@@ -23,4 +23,15 @@ struct Platform {
   Journal& journal;
 };
 
+// What one platform offers before any decorator: everything but the journal.
+struct RawServices {
+  Kernel& kernel;
+  VersionLibrary& version;
+  FileSystem& files;
+  Registry& registry;
+  DdeClient& dde;
+  WindowSystem& windows;
+  Clock& clock;
+};
+
 }  // namespace removecb

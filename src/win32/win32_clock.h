@@ -9,6 +9,7 @@ namespace removecb {
 class Win32Clock final : public Clock {
  public:
   double secondsSinceMidnight() override;
+  FileTime localDateTime() override;
   void idle(double seconds) override;
 };
 

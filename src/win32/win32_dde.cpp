@@ -9,11 +9,16 @@ HDDEDATA CALLBACK Ignore(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG
 
 Err TransactionError(DWORD instance) {
   switch (DdeGetLastError(instance)) {
-    case DMLERR_EXECACKTIMEOUT: return kDdeTimeout;
+    case DMLERR_EXECACKTIMEOUT:
+    case DMLERR_DATAACKTIMEOUT:
+      return kDdeTimeout;
     case DMLERR_NO_CONV_ESTABLISHED: return kDdeNoResponse;
     default: return kDdeWontPerform;  // refused (not processed), busy, or the server went
   }
 }
+
+// A time-out of nothing still lets the server answer within a millisecond.
+DWORD TimeoutOf(int tenths) { return tenths > 0 ? static_cast<DWORD>(tenths) * 100 : 1; }
 
 class StringHandle {
  public:
@@ -81,17 +86,37 @@ Err Win32DdeClient::setLinkTimeout(std::string_view window, int tenths) {
   return kNoError;
 }
 
-Err Win32DdeClient::linkExecute(std::string_view window, std::string_view command) {
+const Win32DdeClient::Link* Win32DdeClient::openLink(std::string_view window) const {
   auto found = links_.find(window);
-  if (found == links_.end() || found->second.conversation == nullptr) return kDdeNoResponse;
-  const Link& link = found->second;
+  return found == links_.end() || found->second.conversation == nullptr ? nullptr : &found->second;
+}
+
+Err Win32DdeClient::linkExecute(std::string_view window, std::string_view command) {
+  const Link* link = openLink(window);
+  if (link == nullptr) return kDdeNoResponse;
   std::string text(command.substr(0, command.find('\0')));
-  // A time-out of nothing still lets the server answer within a millisecond.
-  const DWORD timeout = link.timeoutTenths > 0 ? static_cast<DWORD>(link.timeoutTenths) * 100 : 1;
-  DWORD status = 0;
   HDDEDATA result = DdeClientTransaction(reinterpret_cast<LPBYTE>(text.data()), static_cast<DWORD>(text.size() + 1),
-                                         link.conversation, nullptr, 0, XTYP_EXECUTE, timeout, &status);
+                                         link->conversation, nullptr, 0, XTYP_EXECUTE, TimeoutOf(link->timeoutTenths), nullptr);
   if (result == nullptr) return TransactionError(instance_);
+  return kNoError;
+}
+
+Err Win32DdeClient::linkRequest(std::string_view window, std::string_view item, std::string& data) {
+  data.clear();
+  const Link* link = openLink(window);
+  if (link == nullptr) return kDdeNoResponse;
+  StringHandle name(instance_, std::string(item.substr(0, item.find('\0'))));
+  if (name.get() == nullptr) return kDdeWontPerform;
+  HDDEDATA result =
+      DdeClientTransaction(nullptr, 0, link->conversation, name.get(), CF_TEXT, XTYP_REQUEST, TimeoutOf(link->timeoutTenths), nullptr);
+  if (result == nullptr) return TransactionError(instance_);
+  DWORD size = 0;
+  if (const LPBYTE bytes = DdeAccessData(result, &size); bytes != nullptr) {
+    data.assign(reinterpret_cast<const char*>(bytes), size);
+    data.resize(data.find('\0') == std::string::npos ? data.size() : data.find('\0'));
+    DdeUnaccessData(result);
+  }
+  DdeFreeDataHandle(result);
   return kNoError;
 }
 

@@ -29,6 +29,8 @@ class Win32DdeClient final : public DdeClient {
   // Like every modal wait of Windows the wait dispatches the thread's window
   // messages; the window system only queues what the user does then.
   Err linkExecute(std::string_view window, std::string_view command) override;
+  // The item as text, waited for as an execute is.
+  Err linkRequest(std::string_view window, std::string_view item, std::string& data) override;
 
  private:
   struct Link {
@@ -37,6 +39,8 @@ class Win32DdeClient final : public DdeClient {
     int timeoutTenths = 50;
   };
 
+  // The open conversation of the window; null when there is none.
+  const Link* openLink(std::string_view window) const;
   Err connect(Link& link);
   void disconnect(Link& link);
 

@@ -4,33 +4,17 @@
 #include "win32/win32_errors.h"
 #include "win32/win32_file_time.h"
 #include "win32/win32_listing.h"
+#include "win32/win32_path.h"
 #include "win32/win32_replace.h"
 
 namespace removecb {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Wildcards and the characters Windows reserves make a bad file name.
-Err CheckedPath(std::string_view text, std::string& path) {
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == '"') return kBadFileName;
-  }
-  path.assign(text);
-  return kNoError;
-}
-
-// A directory's contents rather than one name: a path ending in a
-// separator, or a drive alone.
-bool NamesContents(const std::string& path) {
-  return path.empty() || IsSeparator(path.back()) || (path.size() == 2 && path[1] == ':');
-}
-
-std::string AsFolder(std::string path) {
-  if (!NamesContents(path) || path.size() == 2) path += '\\';
-  return path;
+// A path that names one entry, never a drive's root (75).
+Err EntryPath(std::string_view text, Win32Path& path) {
+  if (Err e = ToWin32Path(text, path)) return e;
+  return path.root ? kPathFileAccessError : kNoError;
 }
 
 // Missing gives 53, or 76 when a directory above it is missing.
@@ -40,6 +24,16 @@ Err Attributes(const std::string& path, unsigned& attributes) {
   if (found == INVALID_FILE_ATTRIBUTES) return LastError();
   attributes = KnownAttributes(found);
   return kNoError;
+}
+
+bool IsMissing(Err e) { return e == kFileNotFound || e == kPathNotFound; }
+
+// A directory that is there; 76 for anything else that is not an error.
+Err Directory(const std::string& path) {
+  unsigned attributes = 0;
+  Err e = Attributes(path, attributes);
+  if (IsMissing(e) || (!e && !(attributes & kAttrDirectory))) return kPathNotFound;
+  return e;
 }
 
 Err Details(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA& data) {
@@ -65,33 +59,41 @@ Err OpenFile(const std::string& path, HANDLE& file) {
   return kNoError;
 }
 
+// The directory a path lies in: "C:\\D" for "C:\\D\\F", "C:\\" for "C:\\F".
+std::string Parent(const std::string& path) {
+  std::string parent = path.substr(0, path.find_last_of('\\'));
+  if (parent.size() == 2) parent += '\\';
+  return parent;
+}
+
+// The path with its last name spelled as the directory holds it.
+std::string AsStored(const std::string& path, const std::string& storedName) {
+  return path.substr(0, path.find_last_of('\\') + 1) + storedName;
+}
+
 }  // namespace
 
 Win32FileSystem::~Win32FileSystem() { closeAll(); }
 
 Err Win32FileSystem::find(std::string_view pattern, unsigned mask, std::string& name) {
   name.clear();
-  std::string path;
-  if (Err e = CheckedPath(pattern, path)) return e;
-  if (NamesContents(path)) return FirstListed(*this, path, mask, name);
+  Win32Path path;
+  if (Err e = ToWin32Path(pattern, path)) return e;
+  if (path.contents) return FirstListed(*this, path.text, mask, name);
   unsigned attributes = 0;
   std::string found;
-  if (Err e = FindEntry(path, attributes, found)) return e;
+  if (Err e = FindEntry(path.text, attributes, found)) return e;
   if (!found.empty() && MaskAdmits(mask, attributes)) name = std::move(found);
   return kNoError;
 }
 
 Err Win32FileSystem::list(std::string_view directory, unsigned mask, std::vector<std::string>& names) {
   names.clear();
-  std::string path;
-  if (Err e = CheckedPath(directory, path)) return e;
-  const std::string folder = AsFolder(path);
-  unsigned attributes = 0;
-  Err e = Attributes(folder, attributes);
-  if (e == kFileNotFound || e == kPathNotFound || (!e && !(attributes & kAttrDirectory))) return kPathNotFound;
-  if (e) return e;
+  Win32Path path;
+  if (Err e = ToWin32Path(directory, path)) return e;
+  if (Err e = Directory(path.text)) return e;
   std::vector<ListedEntry> entries;
-  if (Err listed = ListEntries(folder, entries)) return listed;
+  if (Err e = ListEntries(path.root ? path.text : path.text + "\\", entries)) return e;
   // The directory's own entry comes first, even for a root, which has none.
   if (mask & kAttrDirectory) names.emplace_back(".");
   for (ListedEntry& entry : entries)
@@ -99,48 +101,47 @@ Err Win32FileSystem::list(std::string_view directory, unsigned mask, std::vector
   return kNoError;
 }
 
+bool Win32FileSystem::listsBefore(std::string_view a, std::string_view b) { return ListsBefore(a, b); }
+
 Err Win32FileSystem::attributes(std::string_view path, unsigned& attributes) {
   attributes = kAttrNormal;
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
-  return Attributes(checked, attributes);
+  Win32Path checked;
+  if (Err e = ToWin32Path(path, checked)) return e;
+  return Attributes(checked.text, attributes);
 }
 
 Err Win32FileSystem::setAttributes(std::string_view path, unsigned attributes) {
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
   const DWORD wanted = attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive);
-  if (!SetFileAttributesA(checked.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL)) return LastError();
+  if (!SetFileAttributesA(checked.text.c_str(), wanted != 0 ? wanted : FILE_ATTRIBUTE_NORMAL)) return LastError();
   return kNoError;
 }
 
 Err Win32FileSystem::remove(std::string_view path) {
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
   unsigned attributes = 0;
-  if (Err e = Attributes(checked, attributes)) return e;
+  if (Err e = Attributes(checked.text, attributes)) return e;
   if (attributes & kAttrDirectory) return kFileNotFound;
   // Read-only and in use are refused by Windows itself (70).
-  if (!DeleteFileA(checked.c_str())) return LastError();
+  if (!DeleteFileA(checked.text.c_str())) return LastError();
   return kNoError;
 }
 
 Err Win32FileSystem::removeDirectory(std::string_view path) {
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
-  unsigned attributes = 0;
-  Err e = Attributes(checked, attributes);
-  if (e == kFileNotFound || e == kPathNotFound || (!e && !(attributes & kAttrDirectory))) return kPathNotFound;
-  if (e) return e;
-  if (!RemoveDirectoryA(checked.c_str())) return LastError();
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
+  if (Err e = Directory(checked.text)) return e;
+  if (!RemoveDirectoryA(checked.text.c_str())) return LastError();
   return kNoError;
 }
 
 Err Win32FileSystem::openForReading(std::string_view path, FileHandle& handle) {
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
   HANDLE file = INVALID_HANDLE_VALUE;
-  if (Err e = OpenFile(checked, file)) return e;
+  if (Err e = OpenFile(checked.text, file)) return e;
   handle = ++lastHandle_;
   open_[handle] = file;
   return kNoError;
@@ -161,10 +162,10 @@ void Win32FileSystem::closeAll() {
 
 Err Win32FileSystem::length(std::string_view path, std::uint64_t& bytes) {
   bytes = 0;
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (Err e = Details(checked, data)) return e;
+  if (Err e = Details(checked.text, data)) return e;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return kFileNotFound;
   bytes = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
   return kNoError;
@@ -172,20 +173,20 @@ Err Win32FileSystem::length(std::string_view path, std::uint64_t& bytes) {
 
 Err Win32FileSystem::modified(std::string_view path, FileTime& time) {
   time = FileTime{};
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (Err e = Details(checked, data)) return e;
+  if (Err e = Details(checked.text, data)) return e;
   if (!LocalFileTime(data.ftLastWriteTime, time)) return LastError();
   return kNoError;
 }
 
 Err Win32FileSystem::readAll(std::string_view path, std::string& content) {
   content.clear();
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
   HANDLE file = INVALID_HANDLE_VALUE;
-  if (Err e = OpenFile(checked, file)) return e;
+  if (Err e = OpenFile(checked.text, file)) return e;
   char buffer[65536];
   Err e = kNoError;
   for (;;) {
@@ -203,16 +204,21 @@ Err Win32FileSystem::readAll(std::string_view path, std::string& content) {
 }
 
 Err Win32FileSystem::writeAll(std::string_view path, std::string_view content) {
-  std::string checked;
-  if (Err e = CheckedPath(path, checked)) return e;
-  if (NamesContents(checked)) return kPathFileAccessError;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
+  if (checked.contents) return kPathFileAccessError;
   unsigned attributes = 0;
-  Err e = Attributes(checked, attributes);
-  if (e && e != kFileNotFound) return e;
-  const bool exists = !e;
-  if (exists && (attributes & kAttrDirectory)) return kPathFileAccessError;
-  if (exists && (attributes & kAttrReadOnly)) return kPermissionDenied;
-  return ReplaceWholeFile(checked, content, exists ? attributes : kAttrNormal, exists);
+  std::string stored;
+  if (Err e = FindEntry(checked.text, attributes, stored)) return e;
+  if (stored.empty()) {
+    // Nothing there: the directory it goes into must be.
+    if (Err e = Directory(Parent(checked.text))) return e;
+    return ReplaceWholeFile(checked.text, content, kAttrNormal, false);
+  }
+  if (attributes & kAttrDirectory) return kPathFileAccessError;
+  if (attributes & kAttrReadOnly) return kPermissionDenied;
+  // Another spelling of the name replaces the file and keeps its own.
+  return ReplaceWholeFile(AsStored(checked.text, stored), content, attributes, true);
 }
 
 Err Win32FileSystem::copy(std::string_view from, std::string_view to) {

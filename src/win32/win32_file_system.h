@@ -1,6 +1,6 @@
-// The file system on Win32, by Windows paths in the ANSI code page. A name
-// holding a wildcard is a bad file name (64): no pattern ever matches
-// several files.
+// The file system on Win32, by Windows paths in the ANSI code page, taken
+// through the machine's path grammar (win32_path.h): no pattern ever matches
+// several files. Listings go by ListsBefore (win32_listing.h).
 #pragma once
 
 #include <windows.h>
@@ -17,6 +17,7 @@ class Win32FileSystem final : public FileSystem {
 
   Err find(std::string_view pattern, unsigned mask, std::string& name) override;
   Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
+  bool listsBefore(std::string_view a, std::string_view b) override;
   Err attributes(std::string_view path, unsigned& attributes) override;
   Err setAttributes(std::string_view path, unsigned attributes) override;
   Err remove(std::string_view path) override;

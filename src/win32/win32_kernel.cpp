@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/temp_files.h"
 #include "win32/sixteen_bit_version.h"
 
 namespace removecb {
@@ -53,11 +54,7 @@ unsigned Win32Kernel::tempFileName(char, std::string_view prefix, unsigned uniqu
   UINT number = 0;
   if (length > 0 && length < sizeof folder)
     number = GetTempFileNameA(folder, Terminated(prefix).c_str(), unique, name);
-  if (number == 0) name[0] = '\0';
-  const std::string_view made(name);
-  if (buffer.size() <= made.size()) buffer.resize(made.size() + 1);
-  std::copy(made.begin(), made.end(), buffer.begin());
-  buffer[made.size()] = '\0';
+  WriteNulTerminated(buffer, number != 0 ? name : "");
   return number;
 }
 

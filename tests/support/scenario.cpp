@@ -107,20 +107,32 @@ void Scenario::editMachineIni(std::string_view from, std::string_view to) const 
 }
 
 RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock) const {
+  return runOn(answers, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal, const auto& run) {
+    HostPlatform host(config, windows, journal,
+                      {.instantClock = instantClock, .decorateFiles = WithFaults(std::move(faults))});
+    run(host.platform());
+  });
+}
+
+RunResult Scenario::runOn(std::string_view answers, const PlatformBuilder& build) const {
   MachineConfig config;
   std::string problem;
   if (!LoadMachine(dir_, config, problem)) throw std::runtime_error(problem);
   RecordingJournal journal;
   AnswersWindowSystem windows("answers", answers);
-  HostPlatform host(config, windows, journal, {.instantClock = instantClock, .faults = std::move(faults)});
   RunResult result;
-  {
-    UninstallProgram program(host.platform());
+  build(config, windows, journal, [&](Platform platform) {
+    UninstallProgram program(platform);
     result.end = RunProgram(program);
-  }
+  });
   result.events = std::move(journal.events);
   result.unused = windows.unusedEntries();
   return result;
+}
+
+FilesDecorator WithFaults(std::vector<FaultRule> rules) {
+  if (rules.empty()) return {};
+  return [rules = std::move(rules)](FileSystem& below) { return std::make_unique<FaultyFiles>(below, rules); };
 }
 
 std::vector<std::string> TreeOf(const std::filesystem::path& dir) {

@@ -4,14 +4,18 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/machine_config.h"
 #include "make_machine/machine_maker.h"
 #include "platform/journal.h"
 #include "platform/outcome.h"
+#include "platform/platform.h"
 #include "wrappers/faulty_files.h"
+#include "wrappers/stacked_platform.h"
 
 namespace removecb::testing {
 
@@ -56,11 +60,19 @@ class Scenario {
   void editMachineIni(std::string_view from, std::string_view to) const;
 
   RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true) const;
+  // A run on a platform of the caller's making: build makes it for the
+  // machine, the run's windows and journal, and hands it to run.
+  using PlatformBuilder = std::function<void(const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                             const std::function<void(Platform)>& run)>;
+  RunResult runOn(std::string_view answers, const PlatformBuilder& build) const;
 
  private:
   std::filesystem::path dir_;
   machine::MachineLayout layout_;
 };
+
+// Injected faults as the files' decorator; none without rules.
+FilesDecorator WithFaults(std::vector<FaultRule> rules);
 
 // Every file and directory below the machine directory, relative, sorted.
 std::vector<std::string> TreeOf(const std::filesystem::path& dir);

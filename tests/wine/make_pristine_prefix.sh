@@ -11,7 +11,7 @@ rm -rf "$dir/pristine" "$dir/home" "$dir/tmp"
 mkdir -p "$dir/home" "$dir/tmp"
 export WINEPREFIX="$dir/pristine" WINEDEBUG=-all TMPDIR="$dir/tmp" HOME="$dir/home" \
        XDG_CONFIG_HOME="$dir/home/.config" XDG_DATA_HOME="$dir/home/.local/share" \
-       WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+       WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d" LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DISPLAY
 wineboot -i >/dev/null 2>&1
 wineserver -w

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/profile_reader.h"
+#include "platform/profile_reader.h"
 #include "support/awkward_profiles.h"
 #include "wine/wine_prefix.h"
 

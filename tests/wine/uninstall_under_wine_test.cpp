@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/host_platform.h"
 #include "host/regedit_text.h"
 #include "support/lock_holder.h"
 #include "support/scenario.h"
@@ -102,6 +103,7 @@ struct WineCase {
   std::string heldFile = {};
   // What the Linux machine shows in place of a Wine message ("from|to").
   std::pair<std::string, std::string> linuxText = {};
+  bool dryRun = false;
 };
 
 void PrintTo(const WineCase& c, std::ostream* out) { *out << c.name; }
@@ -150,7 +152,11 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   {
     std::optional<test::LockHolder> lock;
     if (!c.heldFile.empty()) lock.emplace(machine.host(c.heldFile), test::LockHolder::kFlock);
-    linux = machine.run(c.answers);
+    linux = machine.runOn(c.answers, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                         const auto& run) {
+      HostPlatform host(config, windows, journal, {.instantClock = true, .dryRun = c.dryRun});
+      run(host.platform());
+    });
   }
   const TreeChanges linuxChanges = Without(ChangesBetween(linuxBefore, TreeOfDrive(machine.dir() / "drive_c")),
                                            ProgramManagers(layout));
@@ -164,9 +170,10 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   {
     std::optional<HeldByWine> held;
     if (!c.heldFile.empty()) held.emplace(prefix, c.heldFile);
-    status = prefix.run({WindowsProgram("removecb").string(), "--answers", WinePrefix::windowsPath(answers),
-                         "--transcript", WinePrefix::windowsPath(transcript), "--clock", "instant"},
-                        nullptr, c.display);
+    std::vector<std::string> command{WindowsProgram("removecb").string(), "--answers", WinePrefix::windowsPath(answers),
+                                     "--transcript", WinePrefix::windowsPath(transcript), "--clock", "instant"};
+    if (c.dryRun) command.emplace_back("--dry-run");
+    status = prefix.run(command, nullptr, c.display);
   }
   const std::string groupPrefix = fs::relative(group, prefix.driveC()).string();
   TreeChanges wineChanges = ChangesBetween(wineBefore, TreeOfDrive(prefix.driveC()));
@@ -233,7 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Without an X display Wine's shell does not answer the PROGMAN
         // conversation; the Linux machine's Program Manager is not running.
         WineCase{"ProgramManagerNotAnswering", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400",
-                 kFullRun, [](Scenario& s) { s.editMachineIni("Running=yes", "Running=no"); }, true, false}),
+                 kFullRun, [](Scenario& s) { s.editMachineIni("Running=yes", "Running=no"); }, true, false},
+        // Everything planned, nothing changed, on either machine.
+        WineCase{"DryRun", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400", kFullRun, {}, true, true,
+                 "", {}, true}),
     [](const ::testing::TestParamInfo<WineCase>& param) { return param.param.name; });
 
 }  // namespace

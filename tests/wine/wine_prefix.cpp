@@ -101,9 +101,9 @@ std::vector<std::string> WinePrefix::environment(bool withDisplay) const {
           "HOME=" + std::string(WINE_HOME),
           "XDG_CONFIG_HOME=" + std::string(WINE_HOME) + "/.config",
           "XDG_DATA_HOME=" + std::string(WINE_HOME) + "/.local/share",
-          // The ANSI code page 1252.
-          "LANG=en_US.UTF-8",
-          "LC_ALL=en_US.UTF-8",
+          // UTF-8 names on the disk, and the ANSI code page 1252.
+          "LANG=C.UTF-8",
+          "LC_ALL=C.UTF-8",
           "TZ=" + std::string(tz ? tz : "UTC"),
           withDisplay && display_ ? display_->environment() : "DISPLAY="};
 }

@@ -1,0 +1,64 @@
+#include "wrappers/stacked_platform.h"
+
+#include "wrappers/dry_run.h"
+#include "wrappers/observed_dde.h"
+#include "wrappers/observed_files.h"
+#include "wrappers/observed_kernel.h"
+#include "wrappers/observed_registry.h"
+#include "wrappers/observed_windows.h"
+
+namespace removecb {
+
+namespace {
+
+// The dry run's decorator of a service, or the raw service without a dry run.
+template <typename Service, typename Decorator>
+Service& BelowObservation(const std::unique_ptr<DryRun>& dryRun, Decorator DryRun::*decorator, Service& raw) {
+  return dryRun ? static_cast<Service&>((*dryRun).*decorator) : raw;
+}
+
+std::unique_ptr<FileSystem> Decorated(const FilesDecorator& decorate, FileSystem& below) {
+  return decorate ? decorate(below) : nullptr;
+}
+
+}  // namespace
+
+// Declared in the order they lie on each other.
+struct StackedPlatform::Stack {
+  Stack(const RawServices& raw, Journal& sink, const StackChoices& choices)
+      : journal(sink),
+        version(raw.version),
+        clock(raw.clock),
+        dryRun(choices.dryRun ? std::make_unique<DryRun>(raw, sink) : nullptr),
+        machineFiles(BelowObservation(dryRun, &DryRun::files, raw.files)),
+        extraFiles(Decorated(choices.decorateFiles, machineFiles)),
+        files(extraFiles ? *extraFiles : machineFiles, sink),
+        kernel(BelowObservation(dryRun, &DryRun::kernel, raw.kernel), sink),
+        registry(BelowObservation(dryRun, &DryRun::registry, raw.registry), sink),
+        dde(BelowObservation(dryRun, &DryRun::dde, raw.dde), sink),
+        windows(raw.windows, sink) {}
+
+  Journal& journal;
+  VersionLibrary& version;
+  Clock& clock;
+  std::unique_ptr<DryRun> dryRun;  // only for a dry run
+  FileSystem& machineFiles;        // the raw files, or the dry run's overlay on them
+  std::unique_ptr<FileSystem> extraFiles;
+  ObservedFiles files;
+  ObservedKernel kernel;
+  ObservedRegistry registry;
+  ObservedDde dde;
+  ObservedWindows windows;
+};
+
+StackedPlatform::StackedPlatform(const RawServices& raw, Journal& journal, StackChoices choices)
+    : stack_(std::make_unique<Stack>(raw, journal, choices)) {}
+
+StackedPlatform::~StackedPlatform() = default;
+
+Platform StackedPlatform::platform() {
+  Stack& s = *stack_;
+  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, s.clock, s.journal};
+}
+
+}  // namespace removecb
