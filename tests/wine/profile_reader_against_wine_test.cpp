@@ -3,30 +3,19 @@
 // counts and values.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "platform/profile_reader.h"
 #include "support/awkward_profiles.h"
+#include "wine/helpers/hex_text.h"
 #include "wine/wine_prefix.h"
 
 namespace removecb::wine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Hex(std::string_view text) {
-  if (text.empty()) return "-";
-  std::string hex;
-  char pair[3];
-  for (unsigned char c : text) {
-    std::snprintf(pair, sizeof pair, "%02x", c);
-    hex += pair;
-  }
-  return hex;
-}
 
 // Where Wine's profile functions read otherwise than the 16-bit Windows
 // the host's reader follows: Wine's answer ("count hex") and why.

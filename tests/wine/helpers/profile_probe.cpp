@@ -10,27 +10,10 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "hex_text.h"
 
-std::string FromHex(const std::string& hex) {
-  std::string text;
-  if (hex == "-") return text;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return text;
-}
-
-std::string ToHex(const std::string& text) {
-  if (text.empty()) return "-";
-  std::string hex;
-  char pair[3];
-  for (unsigned char c : text) {
-    std::snprintf(pair, sizeof pair, "%02x", c);
-    hex += pair;
-  }
-  return hex;
-}
-
-}  // namespace
+using removecb::wine::FromHex;
+using removecb::wine::Hex;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -48,7 +31,7 @@ int main(int argc, char** argv) {
     const DWORD n = GetPrivateProfileStringA(FromHex(section).c_str(), FromHex(key).c_str(),
                                              FromHex(fallback).c_str(), buffer.data(), static_cast<DWORD>(size),
                                              FromHex(file).c_str());
-    std::printf("%lu %s\n", n, ToHex(buffer.substr(0, buffer.find('\0'))).c_str());
+    std::printf("%lu %s\n", n, Hex(buffer.substr(0, buffer.find('\0'))).c_str());
   }
   return 0;
 }
