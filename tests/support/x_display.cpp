@@ -35,7 +35,7 @@ void AwaitOrThrow(Done done, const std::string& what) {
 
 }  // namespace
 
-XDisplay::XDisplay(const std::filesystem::path& workDir) {
+XDisplay::XDisplay(const std::filesystem::path& workDir, bool withWindowManager) {
   // -displayfd: the server takes the first free display and tells its number
   // once it accepts connections, so parallel tests never collide.
   std::filesystem::path numberFile = workDir / "xvfb.display";
@@ -49,6 +49,7 @@ XDisplay::XDisplay(const std::filesystem::path& workDir) {
   if (number.find('\n') == std::string::npos)
     throw std::runtime_error("Xvfb failed:\n" + FileText(workDir / "xvfb.log"));
   environment_ = "DISPLAY=:" + number.substr(0, number.find('\n'));
+  if (!withWindowManager) return;
 
   windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
                                                   std::vector<std::string>{environment_}, "/dev/null",

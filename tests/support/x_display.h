@@ -19,8 +19,9 @@ struct WindowGeometry {
 
 class XDisplay {
  public:
-  // Starts the server and the window manager; work files go to workDir.
-  explicit XDisplay(const std::filesystem::path& workDir);
+  // Starts the server and, unless a test needs none, the window manager;
+  // work files go to workDir.
+  explicit XDisplay(const std::filesystem::path& workDir, bool withWindowManager = true);
 
   // "DISPLAY=:N" for the programs that are to use it.
   const std::string& environment() const { return environment_; }

@@ -68,7 +68,8 @@ fs::path WindowsProgram(const std::string& name) { return WindowsBuild() / (name
 WinePrefix::WinePrefix(WindowsVersion version, bool withDisplay)
     : work_(FreshDirectory()), prefix_(work_ / "prefix") {
   CopyPristine(PRISTINE_PREFIX, prefix_);
-  if (withDisplay) display_ = std::make_unique<test::XDisplay>(work_);
+  // An X server alone: Wine's shell answers DDE only where there is one.
+  if (withDisplay) display_ = std::make_unique<test::XDisplay>(work_, false);
   // One server for the whole test: each wine call then starts in a moment.
   test::ChildProcess server({"wineserver", "-p"}, environment(false));
   if (server.wait(30s) != 0) throw std::runtime_error("wineserver did not start");
