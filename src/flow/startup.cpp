@@ -15,13 +15,15 @@ namespace {
 constexpr double kNoticeSeconds = 1.25;
 
 // Holds the notice window for its time: no window event is processed.
-void WaitWithoutEvents(Clock& clock, double seconds) {
+void WaitWithoutEvents(Program& program, double seconds) {
+  Clock& clock = program.os.clock;
   double t0 = clock.secondsSinceMidnight();
   for (;;) {
     double t1 = clock.secondsSinceMidnight();
-    if (t1 > t0 + seconds || t1 < t0) return;
+    if (t1 > t0 + seconds || t1 < t0) break;
     RestBeforeNextReading(clock, t0 + seconds - t1);
   }
+  program.os.journal.record(PauseEvent(seconds, false, false));
 }
 
 [[noreturn]] void Refuse(Program& program, std::string_view text) {
@@ -95,7 +97,7 @@ void StartUp(Program& program) {
   CenterForm(program, program.notice);
   program.forms.show(program.notice);
   program.forms.repaint(program.notice);
-  WaitWithoutEvents(os.clock, kNoticeSeconds);
+  WaitWithoutEvents(program, kNoticeSeconds);
   program.forms.hide(program.notice);
   program.forms.unload(program.notice);
 

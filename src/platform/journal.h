@@ -29,6 +29,15 @@ struct Event {
   }
 };
 
+// A wait that has ended: the seconds it was to last, whether window events
+// were processed in every pass, and whether it ran its time or Cancel ended it.
+inline Event PauseEvent(double seconds, bool pumped, bool cancelled) {
+  return Event{"pause", {}}
+      .add("seconds", seconds)
+      .add("pump", pumped)
+      .add("ended", std::string(cancelled ? "cancel" : "time"));
+}
+
 class Journal {
  public:
   virtual ~Journal() = default;
