@@ -14,7 +14,8 @@ removecb_layer(removecb_answers DIRS ui USES platform common LINKS removecb_plat
                EXCLUDE console_window_system.cpp raw_terminal.cpp)
 # The platform on Win32: kernel, version library, file system, registry, DDE
 # client, clock and windows.
-removecb_layer(removecb_win32 DIRS win32 USES wrappers windows platform common LINKS removecb_decorators removecb_windows version)
+removecb_layer(removecb_win32 DIRS win32 USES wrappers windows platform common
+               LINKS removecb_decorators removecb_windows version)
 
 file(GLOB WIN32_MAIN_SOURCES CONFIGURE_DEPENDS src/win32/main/*.cpp)
 add_executable(removecb WIN32 ${WIN32_MAIN_SOURCES} ${APP_SHARED_SOURCES} src/win32/main/removecb.rc)
@@ -28,7 +29,7 @@ if(REMOVECB_TESTS)
   # Programs that the tests under Wine run beside removecb.exe: Program
   # Manager's groups made over DDE, a file held open, the real profile
   # functions, and user.exe as Windows 3.1 and Windows 95 have it.
-  foreach(helper progman_group hold_file profile_probe)
+  foreach(helper progman_group hold_file profile_probe dde_test_server)
     add_executable(${helper} tests/wine/helpers/${helper}.cpp)
     target_link_options(${helper} PRIVATE -static)
   endforeach()
@@ -46,5 +47,5 @@ if(REMOVECB_TESTS)
   target_include_directories(removecb_win32_tests PRIVATE src)
   target_link_libraries(removecb_win32_tests PRIVATE removecb_win32 removecb_platform GTest::gtest_main)
   target_link_options(removecb_win32_tests PRIVATE -static)
-  add_dependencies(removecb_win32_tests user_exe_310 user_exe_400)
+  add_dependencies(removecb_win32_tests user_exe_310 user_exe_400 dde_test_server)
 endif()

@@ -95,8 +95,9 @@ Err Win32DdeClient::linkExecute(std::string_view window, std::string_view comman
   const Link* link = openLink(window);
   if (link == nullptr) return kDdeNoResponse;
   std::string text(command.substr(0, command.find('\0')));
-  HDDEDATA result = DdeClientTransaction(reinterpret_cast<LPBYTE>(text.data()), static_cast<DWORD>(text.size() + 1),
-                                         link->conversation, nullptr, 0, XTYP_EXECUTE, TimeoutOf(link->timeoutTenths), nullptr);
+  HDDEDATA result =
+      DdeClientTransaction(reinterpret_cast<LPBYTE>(text.data()), static_cast<DWORD>(text.size() + 1),
+                           link->conversation, nullptr, 0, XTYP_EXECUTE, TimeoutOf(link->timeoutTenths), nullptr);
   if (result == nullptr) return TransactionError(instance_);
   return kNoError;
 }
@@ -107,8 +108,8 @@ Err Win32DdeClient::linkRequest(std::string_view window, std::string_view item, 
   if (link == nullptr) return kDdeNoResponse;
   StringHandle name(instance_, std::string(item.substr(0, item.find('\0'))));
   if (name.get() == nullptr) return kDdeWontPerform;
-  HDDEDATA result =
-      DdeClientTransaction(nullptr, 0, link->conversation, name.get(), CF_TEXT, XTYP_REQUEST, TimeoutOf(link->timeoutTenths), nullptr);
+  HDDEDATA result = DdeClientTransaction(nullptr, 0, link->conversation, name.get(), CF_TEXT, XTYP_REQUEST,
+                                         TimeoutOf(link->timeoutTenths), nullptr);
   if (result == nullptr) return TransactionError(instance_);
   DWORD size = 0;
   if (const LPBYTE bytes = DdeAccessData(result, &size); bytes != nullptr) {

@@ -23,9 +23,9 @@ class Win32RegistryTest : public testing::Test {
 };
 
 TEST_F(Win32RegistryTest, SetValueMakesThePathAndQueryReadsItBack) {
-  ASSERT_EQ(registry.setValue(kClassesRoot, std::string(kTop) + "\\shell\\open\\command", kRegSz, "C:\\CB\\CRAM-BOX.EXE %1", 0),
-            kRegSuccess);
-  EXPECT_EQ(query(std::string(kTop) + "\\shell\\open\\command"), "C:\\CB\\CRAM-BOX.EXE %1");
+  const std::string command = std::string(kTop) + "\\shell\\open\\command";
+  ASSERT_EQ(registry.setValue(kClassesRoot, command, kRegSz, "C:\\CB\\CRAM-BOX.EXE %1", 0), kRegSuccess);
+  EXPECT_EQ(query(command), "C:\\CB\\CRAM-BOX.EXE %1");
   EXPECT_EQ(query(std::string(kTop) + "\\shell"), "");
 }
 

@@ -25,7 +25,8 @@ struct Difference {
 };
 const std::map<std::string, Difference> kWhereWineDiffers = {
     {"AnsiLetterCase", {"2 4642", "Wine matches names without regard to case for ASCII letters only"}},
-    {"BracketAfterOtherTextIsNoHeader", {"1 32", "Wine passes over a carriage return before a section's bracket, as over blanks"}},
+    {"BracketAfterOtherTextIsNoHeader",
+     {"1 32", "Wine passes over a carriage return before a section's bracket, as over blanks"}},
     {"LineWithoutEqualsIsNoKey", {"2 4642", "Wine takes the line for a key without a value, and gives the fallback"}},
     {"EofMarkEndsFile", {"1 31", "Wine reads on past the end-of-file mark"}},
     {"EofMarkEndsValue", {"5 61621a6364", "Wine reads on past the end-of-file mark"}},

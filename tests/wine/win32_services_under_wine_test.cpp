@@ -1,5 +1,6 @@
 // The tests of the Win32 services (tests/win32), run under Wine for each kind
-// of Windows version: Win32s, the Windows 95 family and Windows NT.
+// of Windows version: Win32s, the Windows 95 family and Windows NT. DDE's
+// windows need an X display.
 #include <gtest/gtest.h>
 
 #include "wine/wine_prefix.h"
@@ -10,9 +11,9 @@ namespace {
 class Win32ServicesUnderWine : public ::testing::TestWithParam<WindowsVersion> {};
 
 TEST_P(Win32ServicesUnderWine, PassTheirTests) {
-  WinePrefix prefix(GetParam(), false);
+  WinePrefix prefix(GetParam(), true);
   std::string output;
-  EXPECT_EQ(prefix.run({WindowsProgram("removecb_win32_tests").string()}, &output, false), 0) << output;
+  EXPECT_EQ(prefix.run({WindowsProgram("removecb_win32_tests").string()}, &output), 0) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Win32ServicesUnderWine,
