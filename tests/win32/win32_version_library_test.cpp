@@ -30,6 +30,13 @@ TEST(Win32VersionLibrary, GivesA32BitModulesDataIn16BitLayoutWithAnsiTexts) {
   }
 }
 
+TEST(Win32VersionLibrary, TheProgramCarriesItsVersion) {
+  std::string buffer(256, ' ');
+  Win32VersionLibrary library;
+  ASSERT_EQ(library.fileVersionInfo(ProgramFolder() + "removecb.exe", 0, 256, buffer), kNoError);
+  EXPECT_EQ(FileVersionAfter(buffer), std::string("2.2\0", 4));
+}
+
 TEST(Win32VersionLibrary, CopiesNoMoreThanAskedFor) {
   std::string buffer(256, ' ');
   Win32VersionLibrary library;
