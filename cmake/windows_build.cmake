@@ -3,15 +3,16 @@
 # that the one file runs on a bare Windows. With REMOVECB_TESTS, the helper
 # programs and the tests of the Win32 services that run under Wine.
 enable_language(RC)
-# Windows 7 and later; min and max are the standard library's.
-add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+# Windows 7 and later; min and max are the standard library's; localtime_r
+# for the code both builds share.
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 # At -O3 mingw-w64's GCC 12 sees overlapping copies in std::string's inlined
 # code that are not there.
 add_compile_options(-Wno-restrict)
 
 # The response-file window system; the console's is POSIX only.
 removecb_layer(removecb_answers DIRS ui USES platform common LINKS removecb_platform
-               EXCLUDE console_window_system.cpp raw_terminal.cpp)
+               EXCLUDE console_window_system.cpp raw_terminal.cpp word_wrap.cpp)
 # The platform on Win32: kernel, version library, file system, registry, DDE
 # client, clock and windows.
 removecb_layer(removecb_win32 DIRS win32 USES wrappers windows platform common

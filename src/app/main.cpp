@@ -6,9 +6,10 @@
 #include "app/options.h"
 #include "app/session.h"
 #include "app/window_choice.h"
-#include "host/clocks.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
+#include "host/signal_interrupts.h"
+#include "wrappers/interruptible_windows.h"
 
 using namespace removecb;
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   if (!parsed) return UsageError(Build::Host, problem);
   const Options& options = *parsed;
   if (options.help) {
-    std::cout << Usage(Build::Host);
+    std::cout << Usage(Build::Host) << '\n' << Help(Build::Host);
     return 0;
   }
   if (options.version) {
@@ -36,14 +37,14 @@ int main(int argc, char** argv) {
   MachineConfig config;
   if (!LoadMachine(machineDir, config, problem)) return UsageError(Build::Host, problem);
 
-  // People read the log's times as the real time of day, whatever the clock
-  // of the run.
-  RealClock timeOfDay;
   Session session(options);
-  if (!session.openJournals(timeOfDay, problem)) return UsageError(Build::Host, problem);
-  std::unique_ptr<WindowSystem> windows = ChooseWindowSystem(options, problem);
-  if (!windows) return UsageError(Build::Host, problem);
-  HostPlatform host(config, *windows, session.journal(),
+  if (!session.openJournals(machineDir, problem)) return UsageError(Build::Host, problem);
+  // Ctrl+C and a request to end are the user's, as the Cancel button.
+  SignalInterrupts interrupts;
+  std::unique_ptr<WindowSystem> drawer = ChooseWindowSystem(options, interrupts, config.version, problem);
+  if (!drawer) return UsageError(Build::Host, problem);
+  InterruptibleWindows windows(*drawer, interrupts, session.journal());
+  HostPlatform host(config, windows, session.journal(),
                     {.instantClock = options.instantClock, .dryRun = options.dryRun});
-  return session.run(host.platform(), *windows);
+  return session.run(host.platform(), *drawer);
 }

@@ -15,13 +15,16 @@ enum class Build { Host, Windows };
 enum class UiChoice { Auto, Gui, Console };
 
 struct Options {
-  std::string machine;     // empty: $REMOVECB_MACHINE (Linux build)
-  UiChoice ui = UiChoice::Auto;  // Linux build
+  // The Linux build's alone: the machine, the window system, no person.
+  std::string machine;     // empty: $REMOVECB_MACHINE
+  UiChoice ui = UiChoice::Auto;
   std::string answers;     // empty: none
   std::string transcript;  // "-": standard output
   std::string log;
   bool instantClock = false;
   bool dryRun = false;
+  bool unattended = false;
+  bool ignoreErrors = false;  // --on-error ignore; abort otherwise
   bool help = false;
   bool version = false;
 };
@@ -31,6 +34,8 @@ struct Options {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build build, std::string& problem);
 
 std::string_view Usage(Build build);
+// --help: a line for each option, and what the program works on.
+std::string_view Help(Build build);
 
 extern const char* const kVersionText;
 

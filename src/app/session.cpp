@@ -29,7 +29,7 @@ void ReportUnused(const WindowSystem& windows, Journal& journal) {
 
 }  // namespace
 
-bool Session::openJournals(Clock& timeOfDay, std::string& problem) {
+bool Session::openJournals(std::string_view machine, std::string& problem) {
   if (!options_.transcript.empty()) {
     std::ostream* out = OpenOutput(options_.transcript, transcriptFile_);
     if (out == nullptr) {
@@ -39,13 +39,18 @@ bool Session::openJournals(Clock& timeOfDay, std::string& problem) {
     transcript_ = std::make_unique<TranscriptJournal>(*out, options_.dryRun);
     journal_.add(*transcript_);
   }
+  journal_.add(summary_);
   if (!options_.log.empty()) {
     std::ostream* out = OpenOutput(options_.log, logFile_);
     if (out == nullptr) {
       problem = "cannot write the log " + options_.log;
       return false;
     }
-    log_ = std::make_unique<LogJournal>(*out, timeOfDay, options_.dryRun);
+    // People read the log's times as the real date and time of day,
+    // whatever the clock of the run.
+    log_ = std::make_unique<LogJournal>(
+        *out, LocalDateTime,
+        LogHeader{.machine = std::string(machine), .program = kVersionText, .dryRun = options_.dryRun});
     journal_.add(*log_);
   }
   return true;
@@ -61,11 +66,23 @@ int Session::run(const Platform& platform, const WindowSystem& drawer) {
     // transcript's last line.
     end.reason = std::string("internal error: ") + fault.what();
   }
-  if (!end.reason.empty()) std::cerr << "removecb: " << end.reason << "\n";
+  if (!end.reason.empty()) std::cerr << "removecb: " << AnsiToUtf8(end.reason) << "\n";
   ReportUnused(drawer, journal_);
-  journal_.record(Event{"end", {}}
-                      .add("outcome", std::string(OutcomeName(end.outcome)))
-                      .add("status", static_cast<long long>(ExitStatus(end.outcome))));
+  if (summary_.runBegan()) {
+    const Event summed = summary_.event();
+    journal_.record(summed);
+    // People see the summary where they see the run; a transcript on
+    // standard output keeps it to itself.
+    std::ostream& people = options_.transcript == "-" ? std::cerr : std::cout;
+    people << '\n';
+    for (const std::string& line : SummaryLines(summed, false)) people << AnsiToUtf8(line) << '\n';
+    people << AnsiToUtf8(ClosingLine(summed)) << std::endl;
+  }
+  Event ended = Event{"end", {}}
+                    .add("outcome", std::string(OutcomeName(end.outcome)))
+                    .add("status", static_cast<long long>(ExitStatus(end.outcome)));
+  if (!end.reason.empty()) ended.add("reason", end.reason);
+  journal_.record(ended);
   return ExitStatus(end.outcome);
 }
 

@@ -9,6 +9,8 @@
 #include "flow/program.h"
 #include "flow/readers.h"
 #include "flow/startup.h"
+#include "flow/what_stays.h"
+#include "platform/run_notes.h"
 #include "support/file_removal.h"
 #include "support/pause.h"
 
@@ -108,6 +110,9 @@ void ConfirmRemoval(Program& program) {
     program.pointer(Pointer::Default);
     EndProgram(program, Outcome::Declined);
   }
+  program.removalBegun = true;
+  program.os.journal.record(Note(std::string(notes::kRemovalBegan)));
+  NoteKeptByAnswers(program);
 }
 
 void SwitchToProgressWindow(Program& program) {
@@ -134,6 +139,12 @@ void RemovePkzipPrograms(Program& program) {
 }
 
 }  // namespace
+
+std::vector<std::string> PkzipProgramPaths(const Program& program) {
+  std::vector<std::string> paths;
+  for (const PkzipProgram& file : kPkzipPrograms) paths.push_back(program.state.DestDir + file.name);
+  return paths;
+}
 
 void PrepareAndConfirm(Program& program) {
   std::string installedWinVer;

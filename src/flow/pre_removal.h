@@ -3,10 +3,16 @@
 // installation directory.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace removecb {
 
 class Program;
 
 void PrepareAndConfirm(Program& program);
+
+// The three PKZIP programs of the installation directory.
+std::vector<std::string> PkzipProgramPaths(const Program& program);
 
 }  // namespace removecb

@@ -6,6 +6,7 @@
 #include "common/ansi.h"
 #include "flow/program.h"
 #include "flow/readers.h"
+#include "platform/run_notes.h"
 #include "support/rest.h"
 
 namespace removecb {
@@ -26,10 +27,13 @@ void WaitWithoutEvents(Program& program, double seconds) {
   program.os.journal.record(PauseEvent(seconds, false, false));
 }
 
-[[noreturn]] void Refuse(Program& program, std::string_view text) {
+// The reason is for people: the log and the console say it beside the
+// message.
+[[noreturn]] void Refuse(Program& program, std::string_view text, const std::string& reason) {
+  program.os.journal.record(TextNote(notes::kRefusal, "reason", reason));
   program.pointer(Pointer::Default);
   program.message(text);
-  EndProgram(program, Outcome::Refused);
+  EndProgram(program, Outcome::Refused, std::string(text) + " " + reason);
 }
 
 // The one failure exit of start-up for errors raised by its steps.
@@ -107,16 +111,24 @@ void StartUp(Program& program) {
   unsigned n = os.kernel.windowsDirectory(buffer, 255);
   s.WinDir = AddBackslash(ToAnsiLower(buffer.substr(0, std::min<size_t>(n, buffer.size()))));
 
-  if (ReadWinIniValue(program, kWinIniSection, "Version") != kProductVersion)
-    Refuse(program, "Unable to uninstall Cram-Box.");
+  const std::string installed = ReadWinIniValue(program, kWinIniSection, "Version");
+  if (installed != kProductVersion)
+    Refuse(program, "Unable to uninstall Cram-Box.",
+           installed.empty() ? "Cram-Box is not installed: WIN.INI has no Version= in a [Cram-Box] section."
+                             : "WIN.INI's [Cram-Box] section names version " + installed +
+                                   ", and this uninstaller removes version " + kProductVersion + ".");
 
   s.WinVersion = GetWinVer(program, VersionSource::VersionResource);
+  program.os.journal.record(TextNote(notes::kWindows, "version", s.WinVersion));
   s.InfDir = VersionAbove(s.WinVersion, "3.95") ? s.WinDir + "INF\\" : s.WinDir;
 
   std::string c = ReadWinIniValue(program, kWinIniSection, "CBPath");
   std::string d = ReadDescriptor(program, "Paths", "DestPath");
   bool cMissing = c.empty() || c == "\\";
-  if (cMissing && d.empty()) Refuse(program, "Unable to uninstall Cram-Box");
+  if (cMissing && d.empty())
+    Refuse(program, "Unable to uninstall Cram-Box",
+           "Neither WIN.INI (CBPath=) nor the descriptor " + s.InfDir + kDescriptorName +
+               " (DestPath=) names the installation directory.");
   if (cMissing) c = d;
   s.InstallPath = AddBackslash(c);
 
@@ -125,7 +137,7 @@ void StartUp(Program& program) {
     program.err.raise(e);
     StartUpFailed(program);
   }
-  if (found.empty()) Refuse(program, "Unable to uninstall Cram-Box.");
+  if (found.empty()) Refuse(program, "Unable to uninstall Cram-Box.", "There is no " + s.WinDir + "win.ini.");
 
   program.pointer(Pointer::Default);
   program.forms.show(program.confirmation);

@@ -5,6 +5,7 @@
 #include "flow/pre_removal.h"
 #include "flow/program.h"
 #include "flow/winini_cleanup.h"
+#include "platform/run_notes.h"
 
 namespace removecb {
 
@@ -13,6 +14,7 @@ void YesAction(Program& program) {
   // second run nested in the first would remove things twice over.
   if (program.runUnderWay) return;
   program.runUnderWay = true;
+  program.os.journal.record(Note(std::string(notes::kRunBegan)));
   program.run = RunState{};
   PrepareAndConfirm(program);
   RemoveFilePhases(program);

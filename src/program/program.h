@@ -55,6 +55,8 @@ class Program {
   ProgramState state;
   RunState run;
   bool runUnderWay = false;
+  // From the final confirmation on, the run may change the machine.
+  bool removalBegun = false;
   // What the unload handler reports when it ends the program.
   Outcome outcome = Outcome::Declined;
 

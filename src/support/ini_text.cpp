@@ -5,6 +5,7 @@
 
 #include "common/ansi.h"
 #include "common/profile_section.h"
+#include "platform/run_notes.h"
 #include "program/program.h"
 
 namespace removecb {
@@ -124,7 +125,9 @@ std::size_t LastVisiblePos(std::string_view text) {
 std::string MakeTempFileName(Program& program) {
   std::string buffer(260, '\0');
   program.os.kernel.tempFileName(0, "cb", 0, buffer);
-  return buffer.substr(0, buffer.find('\0'));
+  std::string name = buffer.substr(0, buffer.find('\0'));
+  if (!name.empty()) program.os.journal.record(TextNote(notes::kTempFile, "path", name));
+  return name;
 }
 
 bool RemoveIniText(Program& program, std::string_view path, std::string_view text, IniScope scope) {
@@ -162,7 +165,10 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
       files.closeAll();
       return false;
     }
-    if (files.writeAll(temp, content) || files.copy(temp, path) || files.remove(temp)) return failed();
+    if (files.writeAll(temp, content) || files.copy(temp, path)) return failed();
+    program.os.journal.record(
+        TextNote(notes::kProfileText, "path", path).add("text", std::string(text)));
+    if (files.remove(temp)) return failed();
   }
   files.closeAll();
   program.pointer(Pointer::Default);

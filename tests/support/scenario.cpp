@@ -4,12 +4,16 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "flow/program.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
 #include "ui/answers_window_system.h"
+#include "wrappers/fan_out_journal.h"
+#include "wrappers/run_summary.h"
 
 namespace removecb::testing {
 
@@ -46,6 +50,12 @@ std::vector<std::string> RunResult::statuses() const {
 std::vector<std::string> RunResult::windowOps() const {
   std::vector<std::string> out;
   for (const Event& e : ofKind("window")) out.push_back(e.text("window") + " " + e.text("op"));
+  return out;
+}
+
+std::vector<std::string> RunResult::kept() const {
+  std::vector<std::string> out;
+  for (const Event& e : ofKind("kept")) out.push_back(e.text("path") + "|" + e.text("reason"));
   return out;
 }
 
@@ -106,25 +116,40 @@ void Scenario::editMachineIni(std::string_view from, std::string_view to) const 
   EditHostFile(dir_ / "machine.ini", from, to);
 }
 
-RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock) const {
-  return runOn(answers, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal, const auto& run) {
-    HostPlatform host(config, windows, journal,
-                      {.instantClock = instantClock, .decorateFiles = WithFaults(std::move(faults))});
-    run(host.platform());
-  });
+void Scenario::redate(std::string_view windowsPath) const {
+  const std::time_t later = machine::ReleaseTime() + 3600;
+  timespec times[2] = {{later, 0}, {later, 0}};
+  if (utimensat(AT_FDCWD, host(windowsPath).c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }
 
-RunResult Scenario::runOn(std::string_view answers, const PlatformBuilder& build) const {
+RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock,
+                        bool dryRun) const {
+  return runOn(
+      answers,
+      [&](const MachineConfig& config, WindowSystem& windows, Journal& journal, const auto& run) {
+        HostPlatform host(config, windows, journal,
+                          {.instantClock = instantClock, .dryRun = dryRun, .decorateFiles = WithFaults(std::move(faults))});
+        run(host.platform());
+      },
+      dryRun);
+}
+
+RunResult Scenario::runOn(std::string_view answers, const PlatformBuilder& build, bool dryRun) const {
   MachineConfig config;
   std::string problem;
   if (!LoadMachine(dir_, config, problem)) throw std::runtime_error(problem);
   RecordingJournal journal;
+  RunSummary summary(dryRun);
+  FanOutJournal both;
+  both.add(journal);
+  both.add(summary);
   AnswersWindowSystem windows("answers", answers);
   RunResult result;
-  build(config, windows, journal, [&](Platform platform) {
+  build(config, windows, both, [&](Platform platform) {
     UninstallProgram program(platform);
     result.end = RunProgram(program);
   });
+  if (summary.runBegan()) journal.record(summary.event());
   result.events = std::move(journal.events);
   result.unused = windows.unusedEntries();
   return result;

@@ -9,11 +9,22 @@
 #include "app/session.h"
 #include "win32/main/console_text.h"
 #include "win32/main/windows_choice.h"
-#include "win32/win32_clock.h"
 #include "win32/win32_services.h"
 #include "wrappers/stacked_platform.h"
 
 using namespace removecb;
+
+namespace {
+
+// What the log's header names: the computer the program runs on.
+std::string MachineName() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  if (!GetComputerNameA(name, &size)) return "this computer";
+  return std::string("this computer (") + name + ")";
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::string problem;
@@ -21,7 +32,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!parsed) return UsageError(Build::Windows, problem);
   const Options& options = *parsed;
   if (options.help) {
-    ShowText(Usage(Build::Windows));
+    ShowText(std::string(Usage(Build::Windows)) + "\n" + std::string(Help(Build::Windows)));
     return 0;
   }
   if (options.version) {
@@ -29,11 +40,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
-  // People read the log's times as the real time of day, whatever the clock
-  // of the run.
-  Win32Clock timeOfDay;
   Session session(options);
-  if (!session.openJournals(timeOfDay, problem)) return UsageError(Build::Windows, problem);
+  if (!session.openJournals(MachineName(), problem)) return UsageError(Build::Windows, problem);
   std::unique_ptr<WindowSystem> windows = ChooseWindows(options, problem);
   if (!windows) return UsageError(Build::Windows, problem);
   Win32Services services(*windows, options.instantClock);
