@@ -45,12 +45,21 @@ class TestServer {
   PROCESS_INFORMATION process_{};
 };
 
-TEST(Win32DdeClient, ExecutesAndRequestsInTheConversationOfTheWindowsTopic) {
+// The confirmation window's conversation with the test server, with a
+// time-out of half a second.
+class Win32DdeClientTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(dde.setLinkTopic("Removec1", "CBTEST|CBTEST"), kNoError);
+    ASSERT_EQ(dde.setLinkMode("Removec1", kLinkManual), kNoError);
+    ASSERT_EQ(dde.setLinkTimeout("Removec1", 5), kNoError);
+  }
+
   TestServer server;
   Win32DdeClient dde;
-  ASSERT_EQ(dde.setLinkTopic("Removec1", "CBTEST|CBTEST"), kNoError);
-  ASSERT_EQ(dde.setLinkMode("Removec1", kLinkManual), kNoError);
-  EXPECT_EQ(dde.setLinkTimeout("Removec1", 5), kNoError);
+};
+
+TEST_F(Win32DdeClientTest, ExecutesAndRequestsInTheConversationOfTheWindowsTopic) {
   EXPECT_EQ(dde.linkExecute("Removec1", "[ack]"), kNoError);
   EXPECT_EQ(dde.linkExecute("Removec1", "[refuse]"), kDdeWontPerform);
   std::string groups;
@@ -63,12 +72,7 @@ TEST(Win32DdeClient, ExecutesAndRequestsInTheConversationOfTheWindowsTopic) {
 
 // In a conversation of its own: Wine answers the first command after a
 // request at once, whatever the server does.
-TEST(Win32DdeClient, AnAcknowledgementLaterThanTheTimeOutIsATimeOut) {
-  TestServer server;
-  Win32DdeClient dde;
-  ASSERT_EQ(dde.setLinkTopic("Removec1", "CBTEST|CBTEST"), kNoError);
-  ASSERT_EQ(dde.setLinkMode("Removec1", kLinkManual), kNoError);
-  ASSERT_EQ(dde.setLinkTimeout("Removec1", 5), kNoError);
+TEST_F(Win32DdeClientTest, AnAcknowledgementLaterThanTheTimeOutIsATimeOut) {
   EXPECT_EQ(dde.linkExecute("Removec1", "[late]"), kDdeTimeout) << "after half a second";
 }
 
