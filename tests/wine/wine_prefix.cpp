@@ -67,19 +67,27 @@ fs::path WindowsProgram(const std::string& name) { return WindowsBuild() / (name
 
 WinePrefix::WinePrefix(WindowsVersion version, bool withDisplay)
     : work_(FreshDirectory()), prefix_(work_ / "prefix") {
-  CopyPristine(PRISTINE_PREFIX, prefix_);
-  // An X server alone: Wine's shell answers DDE only where there is one.
-  if (withDisplay) display_ = std::make_unique<test::XDisplay>(work_, false);
-  // One server for the whole test: each wine call then starts in a moment.
-  test::ChildProcess server({"wineserver", "-p"}, environment(false));
-  if (server.wait(30s) != 0) throw std::runtime_error("wineserver did not start");
-  const std::string name = VersionName(version);
-  if (!name.empty() && run({"reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", name, "/f"}, nullptr, false) != 0)
-    throw std::runtime_error("cannot set the Windows version");
+  try {
+    CopyPristine(PRISTINE_PREFIX, prefix_);
+    // An X server alone: Wine's shell answers DDE only where there is one.
+    if (withDisplay) display_ = std::make_unique<test::XDisplay>(work_, false);
+    // One server for the whole test: each wine call then starts in a moment.
+    test::ChildProcess server({"wineserver", "-p"}, environment(false));
+    if (server.wait(30s) != 0) throw std::runtime_error("wineserver did not start");
+    const std::string name = VersionName(version);
+    if (!name.empty() &&
+        run({"reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", name, "/f"}, nullptr, false) != 0)
+      throw std::runtime_error("cannot set the Windows version");
+  } catch (...) {
+    cleanUp();
+    throw;
+  }
 }
 
-WinePrefix::~WinePrefix() {
-  stopServer();
+WinePrefix::~WinePrefix() { cleanUp(); }
+
+void WinePrefix::cleanUp() {
+  if (fs::exists(prefix_)) stopServer();
   display_.reset();
   std::error_code ignored;
   fs::remove_all(work_, ignored);

@@ -48,6 +48,8 @@ class WinePrefix {
   std::filesystem::path programsFolder() const;
 
  private:
+  // Ends the prefix's programs and removes everything the prefix made.
+  void cleanUp();
   std::vector<std::string> environment(bool withDisplay) const;
   std::vector<std::string> wine(std::vector<std::string> argv) const;
 
