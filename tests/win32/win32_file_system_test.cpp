@@ -164,6 +164,16 @@ TEST_F(Win32FileSystemTest, LengthAndContent) {
   EXPECT_EQ(files.readAll(folder / "missing", content), kFileNotFound);
 }
 
+TEST_F(Win32FileSystemTest, ADeviceUnderAFileNameIsNoFileToRead) {
+  std::string content = "unset";
+  FileHandle handle = 0;
+  for (const char* device : {"NUL", "CON"}) {
+    EXPECT_NE(files.readAll(folder / device, content), kNoError) << device;
+    EXPECT_EQ(content, "") << device;
+    EXPECT_NE(files.openForReading(folder / device, handle), kNoError) << device;
+  }
+}
+
 TEST_F(Win32FileSystemTest, WritingReplacesTheWholeFileAndKeepsItsAttributes) {
   folder.write("win.ini", "old content, longer than the new", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   ASSERT_EQ(files.writeAll(folder / "WIN.INI", "new"), kNoError);
