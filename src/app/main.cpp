@@ -8,6 +8,7 @@
 #include "app/window_choice.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
+#include "host/machine_lock.h"
 #include "host/signal_interrupts.h"
 #include "wrappers/interruptible_windows.h"
 
@@ -36,13 +37,15 @@ int main(int argc, char** argv) {
   }
   MachineConfig config;
   if (!LoadMachine(machineDir, config, problem)) return UsageError(Build::Host, problem);
+  MachineLock lock;
+  if (!lock.acquire(config.root, problem)) return UsageError(Build::Host, problem);
 
-  Session session(options);
-  if (!session.openJournals(machineDir, problem)) return UsageError(Build::Host, problem);
   // Ctrl+C and a request to end are the user's, as the Cancel button.
   SignalInterrupts interrupts;
   std::unique_ptr<WindowSystem> drawer = ChooseWindowSystem(options, interrupts, config.version, problem);
   if (!drawer) return UsageError(Build::Host, problem);
+  Session session(options);
+  if (!session.openJournals(machineDir, problem)) return UsageError(Build::Host, problem);
   InterruptibleWindows windows(*drawer, interrupts, session.journal());
   HostPlatform host(config, windows, session.journal(),
                     {.instantClock = options.instantClock, .dryRun = options.dryRun});

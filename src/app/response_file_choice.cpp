@@ -1,5 +1,6 @@
 #include "app/response_file_choice.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +9,11 @@
 namespace removecb {
 
 std::unique_ptr<WindowSystem> AnswersFromFile(const std::string& file, std::string& problem) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    problem = "the response file " + file + " is a directory";
+    return nullptr;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     problem = "cannot read the response file " + file;

@@ -11,13 +11,6 @@ namespace removecb {
 
 namespace {
 
-// A text output named on the command line; "-" is standard output.
-std::ostream* OpenOutput(const std::string& name, std::unique_ptr<std::ofstream>& file) {
-  if (name == "-") return &std::cout;
-  file = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
-  return *file ? file.get() : nullptr;
-}
-
 void ReportUnused(const WindowSystem& windows, Journal& journal) {
   const auto* answers = dynamic_cast<const AnswersWindowSystem*>(&windows);
   if (answers == nullptr) return;
@@ -30,26 +23,17 @@ void ReportUnused(const WindowSystem& windows, Journal& journal) {
 }  // namespace
 
 bool Session::openJournals(std::string_view machine, std::string& problem) {
-  if (!options_.transcript.empty()) {
-    std::ostream* out = OpenOutput(options_.transcript, transcriptFile_);
-    if (out == nullptr) {
-      problem = "cannot write the transcript " + options_.transcript;
-      return false;
-    }
-    transcript_ = std::make_unique<TranscriptJournal>(*out, options_.dryRun);
+  if (!outputs_.open(options_, problem)) return false;
+  if (outputs_.transcript()) {
+    transcript_ = std::make_unique<TranscriptJournal>(*outputs_.transcript(), options_.dryRun);
     journal_.add(*transcript_);
   }
   journal_.add(summary_);
-  if (!options_.log.empty()) {
-    std::ostream* out = OpenOutput(options_.log, logFile_);
-    if (out == nullptr) {
-      problem = "cannot write the log " + options_.log;
-      return false;
-    }
+  if (outputs_.log()) {
     // People read the log's times as the real date and time of day,
     // whatever the clock of the run.
     log_ = std::make_unique<LogJournal>(
-        *out, LocalDateTime,
+        *outputs_.log(), LocalDateTime,
         LogHeader{.machine = std::string(machine), .program = kVersionText, .dryRun = options_.dryRun});
     journal_.add(*log_);
   }
@@ -78,11 +62,19 @@ int Session::run(const Platform& platform, const WindowSystem& drawer) {
     for (const std::string& line : SummaryLines(summed, false)) people << AnsiToUtf8(line) << '\n';
     people << AnsiToUtf8(ClosingLine(summed)) << std::endl;
   }
+  // A record that lost a write is no record of the run: the run has failed.
+  std::string lost = outputs_.failed();
+  if (!lost.empty()) end.outcome = Outcome::Failed;
   Event ended = Event{"end", {}}
                     .add("outcome", std::string(OutcomeName(end.outcome)))
                     .add("status", static_cast<long long>(ExitStatus(end.outcome)));
   if (!end.reason.empty()) ended.add("reason", end.reason);
   journal_.record(ended);
+  if (lost.empty()) lost = outputs_.failed();
+  if (!lost.empty()) {
+    std::cerr << "removecb: could not write " << lost << ": what the run did is not all in it\n";
+    return ExitStatus(Outcome::Failed);
+  }
   return ExitStatus(end.outcome);
 }
 

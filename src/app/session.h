@@ -2,12 +2,12 @@
 // the command line names, the run itself, its summary, and how it ends.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "app/options.h"
+#include "app/outputs.h"
 #include "platform/platform.h"
 #include "wrappers/fan_out_journal.h"
 #include "wrappers/log_journal.h"
@@ -20,9 +20,9 @@ class Session {
  public:
   explicit Session(const Options& options) : options_(options), summary_(options.dryRun) {}
 
-  // Opens the transcript and the log that the options name; the log's
-  // header names the machine. False, with the problem, when one cannot be
-  // written.
+  // Opens the transcript and the log that the options name (once every
+  // option has been checked: Outputs); the log's header names the machine.
+  // False, with the problem, when they cannot be had.
   bool openJournals(std::string_view machine, std::string& problem);
   // Where the platform reports; every journal opened comes behind it.
   Journal& journal() { return journal_; }
@@ -30,14 +30,14 @@ class Session {
   // Runs the program on the platform to its end: the response file's
   // leftover entries (drawer is the window system below every wrapper), the
   // summary for people, and the transcript's last line. Returns the exit
-  // status.
+  // status: a failed run when a write to the transcript or the log was lost.
   int run(const Platform& platform, const WindowSystem& drawer);
 
  private:
   const Options& options_;
   FanOutJournal journal_;
   RunSummary summary_;
-  std::unique_ptr<std::ofstream> transcriptFile_, logFile_;
+  Outputs outputs_;
   std::unique_ptr<TranscriptJournal> transcript_;
   std::unique_ptr<LogJournal> log_;
 };

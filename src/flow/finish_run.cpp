@@ -26,24 +26,27 @@ void BeginStep(Program& program) {
   program.pointer(Pointer::Hourglass);
 }
 
-// Only deleteKey's outcome is reported; the other calls pass over.
+// The deletion's outcome is reported, and so is a value of the product's
+// that could not be emptied: .zip would still name the type that goes.
+// The other calls pass over.
 void RemoveAssociation(Program& program) {
   Registry& reg = program.os.registry;
   program.progress.SetStatus("Removing:", "Cram-Box from Register");
   Pause(program, kStepSeconds, kFirstPauseFlag);
   RegKey handle = 0;
+  bool emptied = true;
   reg.openKey(kClassesRoot, ".zip", handle);
   if (handle != 0) {
     long length = kValueBuffer;
     std::string value(kValueBuffer, ' ');
     reg.queryValue(handle, "", value, length);
     if (value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0) {
-      reg.setValue(kClassesRoot, ".zip", kRegSz, "", 0);
-      reg.setValue(kClassesRoot, ".zip\\shell\\open\\command", kRegSz, "", 0);
+      emptied = reg.setValue(kClassesRoot, ".zip", kRegSz, "", 0) == kRegSuccess;
+      emptied = reg.setValue(kClassesRoot, ".zip\\shell\\open\\command", kRegSz, "", 0) == kRegSuccess && emptied;
       reg.closeKey(handle);
     }
   }
-  if (reg.deleteKey(kClassesRoot, kFileType) != kRegSuccess) {
+  if (reg.deleteKey(kClassesRoot, kFileType) != kRegSuccess || !emptied) {
     program.pointer(Pointer::Default);
     program.message("Failed to remove Cram-Box from register.");
   }

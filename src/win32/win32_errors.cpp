@@ -15,6 +15,9 @@ Err ErrorFromWin32(DWORD code) {
     case ERROR_WRITE_PROTECT:
       return kPermissionDenied;
     case ERROR_INVALID_HANDLE: return kBadFileNameOrNumber;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return kFileAlreadyExists;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:

@@ -147,6 +147,19 @@ Err Win32FileSystem::openForReading(std::string_view path, FileHandle& handle) {
   return kNoError;
 }
 
+bool Win32FileSystem::inUse(std::string_view path) {
+  Win32Path checked;
+  if (EntryPath(path, checked)) return false;
+  HANDLE probe = CreateFileA(checked.text.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  const DWORD code = GetLastError();
+  return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+}
+
 Err Win32FileSystem::close(FileHandle handle) {
   auto found = open_.find(handle);
   if (found == open_.end()) return kBadFileNameOrNumber;
@@ -203,7 +216,11 @@ Err Win32FileSystem::readAll(std::string_view path, std::string& content) {
   return e;
 }
 
-Err Win32FileSystem::writeAll(std::string_view path, std::string_view content) {
+Err Win32FileSystem::writeAll(std::string_view path, std::string_view content) { return write(path, content, true); }
+
+Err Win32FileSystem::writeNew(std::string_view path, std::string_view content) { return write(path, content, false); }
+
+Err Win32FileSystem::write(std::string_view path, std::string_view content, bool overwrite) {
   Win32Path checked;
   if (Err e = EntryPath(path, checked)) return e;
   if (checked.contents) return kPathFileAccessError;
@@ -215,6 +232,7 @@ Err Win32FileSystem::writeAll(std::string_view path, std::string_view content) {
     if (Err e = Directory(Parent(checked.text))) return e;
     return ReplaceWholeFile(checked.text, content, kAttrNormal, false);
   }
+  if (!overwrite) return kFileAlreadyExists;
   if (attributes & kAttrDirectory) return kPathFileAccessError;
   if (attributes & kAttrReadOnly) return kPermissionDenied;
   // Another spelling of the name replaces the file and keeps its own.
@@ -225,6 +243,12 @@ Err Win32FileSystem::copy(std::string_view from, std::string_view to) {
   std::string content;
   if (Err e = readAll(from, content)) return e;
   return writeAll(to, content);
+}
+
+Err Win32FileSystem::copyToNew(std::string_view from, std::string_view to) {
+  std::string content;
+  if (Err e = readAll(from, content)) return e;
+  return writeNew(to, content);
 }
 
 }  // namespace removecb

@@ -25,6 +25,8 @@ class Win32FileSystem final : public FileSystem {
   // Shared for reading only: a file that another program has open for
   // writing is in use (70).
   Err openForReading(std::string_view path, FileHandle& handle) override;
+  // Another program has the file open without letting it be deleted.
+  bool inUse(std::string_view path) override;
   Err close(FileHandle handle) override;
   void closeAll() override;
   Err length(std::string_view path, std::uint64_t& bytes) override;
@@ -34,8 +36,12 @@ class Win32FileSystem final : public FileSystem {
   // replace it.
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+  Err writeNew(std::string_view path, std::string_view content) override;
+  Err copyToNew(std::string_view from, std::string_view to) override;
 
  private:
+  Err write(std::string_view path, std::string_view content, bool overwrite);
+
   std::map<FileHandle, HANDLE> open_;
   FileHandle lastHandle_ = 0;
 };

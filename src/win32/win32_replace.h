@@ -11,7 +11,8 @@
 namespace removecb {
 
 // The new file takes the attributes given (those of the file it replaces);
-// without replace, an existing file is not replaced (75).
+// without replace, an existing file is not replaced (58), even one that
+// appears meanwhile.
 Err ReplaceWholeFile(const std::string& path, std::string_view content, unsigned attributes, bool replace);
 
 }  // namespace removecb

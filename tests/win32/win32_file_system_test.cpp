@@ -131,11 +131,29 @@ TEST_F(Win32FileSystemTest, AFileOpenForWritingElsewhereIsInUse) {
   EXPECT_EQ(files.readAll(folder / "busy.txt", content), kPermissionDenied);
   EXPECT_EQ(files.remove(folder / "busy.txt"), kPermissionDenied);
   EXPECT_EQ(files.writeAll(folder / "busy.txt", "new"), kPermissionDenied);
+  EXPECT_TRUE(files.inUse(folder / "busy.txt"));
   CloseHandle(writer);
+  EXPECT_FALSE(files.inUse(folder / "busy.txt"));
   ASSERT_EQ(files.openForReading(folder / "busy.txt", handle), kNoError);
   EXPECT_GT(handle, 0);
   EXPECT_EQ(files.close(handle), kNoError);
   EXPECT_EQ(files.close(handle), kBadFileNameOrNumber);
+}
+
+TEST_F(Win32FileSystemTest, AFileReadElsewhereIsReadHereButNotDeletedOrReplaced) {
+  folder.write("read.txt", "shared");
+  HANDLE reader = CreateFileA((folder / "read.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::string content;
+  EXPECT_EQ(files.readAll(folder / "read.txt", content), kNoError);
+  EXPECT_EQ(content, "shared");
+  EXPECT_TRUE(files.inUse(folder / "read.txt"));
+  EXPECT_EQ(files.remove(folder / "read.txt"), kPermissionDenied);
+  EXPECT_EQ(files.writeAll(folder / "read.txt", "new"), kPermissionDenied);
+  CloseHandle(reader);
+  EXPECT_FALSE(files.inUse(folder / "read.txt"));
+  EXPECT_FALSE(files.inUse(folder / "missing.txt"));
 }
 
 TEST_F(Win32FileSystemTest, OpenedFilesStayOpenUntilClosedOrAllAreClosed) {
@@ -198,6 +216,23 @@ TEST_F(Win32FileSystemTest, ReadOnlyFilesAreNotReplacedEvenWhereWindowsWouldLetU
   folder.makeFolder("d");
   EXPECT_EQ(files.writeAll(folder / "d", "x"), kPathFileAccessError);
   EXPECT_EQ(files.writeAll(folder.path(), "x"), kPathFileAccessError);
+}
+
+TEST_F(Win32FileSystemTest, NewFilesGoOnlyWhereNothingIs) {
+  folder.write("taken.txt", "old");
+  EXPECT_EQ(files.writeNew(folder / "TAKEN.TXT", "new"), kFileAlreadyExists);
+  EXPECT_EQ(files.copyToNew(folder / "taken.txt", folder / "taken.txt"), kFileAlreadyExists);
+  folder.makeFolder("d");
+  EXPECT_EQ(files.writeNew(folder / "d", "x"), kFileAlreadyExists);
+  EXPECT_EQ(files.writeNew(folder / "none\\f.txt", "x"), kPathNotFound);
+  ASSERT_EQ(files.writeNew(folder / "fresh.txt", "new"), kNoError);
+  ASSERT_EQ(files.copyToNew(folder / "taken.txt", folder / "copy.001"), kNoError);
+  std::string content;
+  ASSERT_EQ(files.readAll(folder / "taken.txt", content), kNoError);
+  EXPECT_EQ(content, "old");
+  ASSERT_EQ(files.readAll(folder / "copy.001", content), kNoError);
+  EXPECT_EQ(content, "old");
+  EXPECT_EQ(listed(kMaskEverything), (std::vector<std::string>{".", "copy.001", "d", "fresh.txt", "taken.txt"}));
 }
 
 TEST_F(Win32FileSystemTest, CopyReplacesTheTarget) {

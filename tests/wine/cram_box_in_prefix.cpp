@@ -1,11 +1,9 @@
 #include "wine/cram_box_in_prefix.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "common/ansi.h"
-#include "host/regedit_text.h"
+#include "wine/product_keys.h"
 
 namespace removecb::wine {
 
@@ -25,38 +23,15 @@ void CopyDated(const fs::path& from, const fs::path& to) {
   fs::last_write_time(to, fs::last_write_time(from));
 }
 
-// The text of a REGEDIT4 string ("..." with \\ and \" escapes).
-std::string Unquoted(std::string_view quoted) {
-  std::string text;
-  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
-    if (quoted[i] == '\\' && i + 2 < quoted.size()) ++i;
-    text += quoted[i];
-  }
-  return text;
-}
-
-bool IsProducts(const std::string& key) {
-  return key.rfind("HKEY_CLASSES_ROOT\\.zip", 0) == 0 || key.rfind("HKEY_CLASSES_ROOT\\Cram-Box_auto_file", 0) == 0;
-}
-
 void AddKeys(WinePrefix& prefix, const testing::Scenario& machine) {
-  std::ifstream in(machine.dir() / "registry.reg", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto keys = ParseRegedit(text.str());
-  if (!keys) throw std::runtime_error("the machine's registry.reg cannot be read");
-  for (const RegeditKey& key : *keys) {
-    if (!IsProducts(key.name)) continue;
+  for (const ProductKey& key : ProductKeysOf(machine.dir() / "registry.reg")) {
     // A key without values comes with the keys below it.
-    if (key.defaultValue &&
-        prefix.run({"reg", "add", key.name, "/ve", "/d", *key.defaultValue, "/f"}, nullptr, false) != 0)
-      throw std::runtime_error("cannot add " + key.name);
-    for (const std::string& line : key.otherLines) {
-      const std::size_t equals = line.find("\"=\"");
-      if (equals == std::string::npos) continue;
-      const std::string name = Unquoted(line.substr(0, equals + 1)), value = Unquoted(line.substr(equals + 2));
-      if (prefix.run({"reg", "add", key.name, "/v", name, "/d", value, "/f"}, nullptr, false) != 0)
-        throw std::runtime_error("cannot add " + key.name + " " + name);
+    for (const auto& [name, value] : key.values) {
+      std::vector<std::string> command{"reg", "add", "HKEY_CLASSES_ROOT\\" + key.name};
+      if (name == "(Default)") command.emplace_back("/ve");
+      else command.insert(command.end(), {"/v", name});
+      command.insert(command.end(), {"/d", value, "/f"});
+      if (prefix.run(command, nullptr, false) != 0) throw std::runtime_error("cannot add " + key.name + " " + name);
     }
   }
 }

@@ -10,12 +10,11 @@
 #include <sstream>
 #include <thread>
 
-#include "host/host_platform.h"
-#include "host/regedit_text.h"
 #include "support/lock_holder.h"
 #include "support/scenario.h"
 #include "wine/cram_box_in_prefix.h"
 #include "wine/drive_tree.h"
+#include "wine/product_keys.h"
 #include "wine/wine_prefix.h"
 #include "wrappers/transcript_journal.h"
 
@@ -50,24 +49,8 @@ std::vector<std::string> MessageLines(const RunResult& r) {
   return lines;
 }
 
-// The product's registration-database keys of the machine as "key|name=value".
 std::vector<std::string> ProductKeys(const Scenario& machine) {
-  std::vector<std::string> lines;
-  auto keys = ParseRegedit(FileText(machine.dir() / "registry.reg"));
-  if (!keys) return {"registry.reg unreadable"};
-  for (const RegeditKey& key : *keys) {
-    const std::string name = key.name.substr(std::string("HKEY_CLASSES_ROOT\\").size());
-    if (name.rfind(".zip", 0) != 0 && name.rfind("Cram-Box_auto_file", 0) != 0) continue;
-    lines.push_back(name + "|");
-    if (key.defaultValue) lines.push_back(name + "|(Default)=" + *key.defaultValue);
-    for (const std::string& line : key.otherLines) {
-      const std::size_t equals = line.find("\"=\"");
-      if (equals != std::string::npos)
-        lines.push_back(name + "|" + line.substr(1, equals - 1) + "=" + line.substr(equals + 3, line.size() - equals - 4));
-    }
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
+  return KeyLines(ProductKeysOf(machine.dir() / "registry.reg"));
 }
 
 std::vector<std::string> ProductKeys(WinePrefix& prefix) {
@@ -99,8 +82,11 @@ struct WineCase {
   std::function<void(Scenario&)> linuxMachine = {};
   bool install = true;
   bool display = true;  // removecb.exe runs with an X display
-  // A product file that another program holds open during both runs.
+  // A product file that another program holds open during both runs: shared
+  // for reading (held by a lock on Linux), or exclusively (the Linux build
+  // meets it as faults that refuse opening and deleting it).
   std::string heldFile = {};
+  bool heldExclusively = false;
   // What the Linux machine shows in place of a Wine message ("from|to").
   std::pair<std::string, std::string> linuxText = {};
   bool dryRun = false;
@@ -111,9 +97,12 @@ void PrintTo(const WineCase& c, std::ostream* out) { *out << c.name; }
 // Holds a file of the prefix open from another Wine process until it goes.
 class HeldByWine {
  public:
-  HeldByWine(WinePrefix& prefix, const std::string& windowsPath) : release_(prefix.work() / "release") {
+  HeldByWine(WinePrefix& prefix, const std::string& windowsPath, bool exclusively)
+      : release_(prefix.work() / "release") {
     const fs::path ready = prefix.work() / "held.out";
-    holder_ = prefix.start({WindowsProgram("hold_file").string(), windowsPath, WinePrefix::windowsPath(release_)}, ready);
+    holder_ = prefix.start({WindowsProgram("hold_file").string(), exclusively ? "exclusive" : "read", windowsPath,
+                            WinePrefix::windowsPath(release_)},
+                           ready);
     for (auto deadline = std::chrono::steady_clock::now() + 30s; FileText(ready).find("held") == std::string::npos;) {
       if (std::chrono::steady_clock::now() > deadline || !holder_->running())
         throw std::runtime_error("the file could not be held: " + windowsPath);
@@ -151,12 +140,11 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   RunResult linux;
   {
     std::optional<test::LockHolder> lock;
-    if (!c.heldFile.empty()) lock.emplace(machine.host(c.heldFile), test::LockHolder::kFlock);
-    linux = machine.runOn(c.answers, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal,
-                                         const auto& run) {
-      HostPlatform host(config, windows, journal, {.instantClock = true, .dryRun = c.dryRun});
-      run(host.platform());
-    });
+    std::vector<FaultRule> faults;
+    if (!c.heldFile.empty() && !c.heldExclusively) lock.emplace(machine.host(c.heldFile), test::LockHolder::kFlock);
+    if (c.heldExclusively)
+      for (const char* operation : {"openForReading", "remove"}) faults.push_back({operation, c.heldFile, kPermissionDenied});
+    linux = machine.run(c.answers, std::move(faults), true, c.dryRun);
   }
   const TreeChanges linuxChanges = Without(ChangesBetween(linuxBefore, TreeOfDrive(machine.dir() / "drive_c")),
                                            ProgramManagers(layout));
@@ -169,7 +157,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   int status = -1;
   {
     std::optional<HeldByWine> held;
-    if (!c.heldFile.empty()) held.emplace(prefix, c.heldFile);
+    if (!c.heldFile.empty()) held.emplace(prefix, c.heldFile, c.heldExclusively);
     std::vector<std::string> command{WindowsProgram("removecb").string(), "--answers", WinePrefix::windowsPath(answers),
                                      "--transcript", WinePrefix::windowsPath(transcript), "--clock", "instant"};
     if (c.dryRun) command.emplace_back("--dry-run");
@@ -222,28 +210,35 @@ INSTANTIATE_TEST_SUITE_P(
         WineCase{"DefaultWithoutUserExe", WindowsRelease::Windows95, WindowsVersion::Default, "",
                  "OK  # the missing user.exe\n" + kFullRun,
                  [](Scenario& s) { s.editMachineIni("UserExeVersion=4.00", "UserExeVersion="); }, true, true, "",
-                 {"File not found", "Error in loading DLL"}},
+                 false, {"File not found", "Error in loading DLL"}},
         WineCase{"NoAtTheConfirmation", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400",
                  "click Removec1.Command2\n"},
         WineCase{"ProductNotInstalled", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400",
                  "OK  # Unable to uninstall Cram-Box.\n",
                  [](Scenario& s) { s.edit("C:\\WINDOWS\\WIN.INI", "[Cram-Box]\r\nVersion=2.2\r\n", ""); }, false},
-        // Another program holds CRAM-BOX.INI open: Retry finds it still in use, Ignore goes on.
-        WineCase{"FileHeldOpen", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400",
+        // Another program reads CRAM-BOX.INI: it cannot be deleted, and stays.
+        WineCase{"FileHeldForReading", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400",
+                 testing::kToBackup +
+                     "OK      # the file not removed\n"
+                     "OK      # completed\n",
+                 {}, true, true, "C:\\WINDOWS\\CRAM-BOX.INI"},
+        // Another program has CRAM-BOX.INI to itself: Retry finds it still in
+        // use, Ignore goes on.
+        WineCase{"FileHeldExclusively", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400",
                  testing::kToBackup +
                      "OK      # the file not removed\n"
                      "Retry\n"
                      "OK      # the file not removed again\n"
                      "Ignore\n"
                      "OK      # completed\n",
-                 {}, true, true, "C:\\WINDOWS\\CRAM-BOX.INI"},
+                 {}, true, true, "C:\\WINDOWS\\CRAM-BOX.INI", true},
         // Without an X display Wine's shell does not answer the PROGMAN
         // conversation; the Linux machine's Program Manager is not running.
         WineCase{"ProgramManagerNotAnswering", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400",
                  kFullRun, [](Scenario& s) { s.editMachineIni("Running=yes", "Running=no"); }, true, false},
         // Everything planned, nothing changed, on either machine.
         WineCase{"DryRun", WindowsRelease::Windows95, WindowsVersion::Win95, "user_exe_400", kFullRun, {}, true, true,
-                 "", {}, true}),
+                 "", false, {}, true}),
     [](const ::testing::TestParamInfo<WineCase>& param) { return param.param.name; });
 
 }  // namespace

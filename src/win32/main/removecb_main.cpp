@@ -40,10 +40,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
 
-  Session session(options);
-  if (!session.openJournals(MachineName(), problem)) return UsageError(Build::Windows, problem);
   std::unique_ptr<WindowSystem> windows = ChooseWindows(options, problem);
   if (!windows) return UsageError(Build::Windows, problem);
+  Session session(options);
+  if (!session.openJournals(MachineName(), problem)) return UsageError(Build::Windows, problem);
   Win32Services services(*windows, options.instantClock);
   StackedPlatform stacked(services.raw(), session.journal(), {.dryRun = options.dryRun});
   return session.run(stacked.platform(), *windows);
