@@ -4,13 +4,21 @@
 
 namespace removecb {
 
-const char* const kUsage =
+const char* const kVersionText = "removecb 1.0.0 (Uninstall Cram-Box 2.2)";
+
+namespace {
+
+constexpr std::string_view kHostUsage =
     "usage: removecb [--machine DIR] [--ui auto|gui|console] [--answers FILE]\n"
     "                [--transcript FILE] [--log FILE] [--clock real|instant]\n"
     "                [--dry-run] [--unattended [--on-error abort|ignore]]\n"
     "                [--help] [--version]\n";
 
-const char* const kHelp =
+constexpr std::string_view kWindowsUsage =
+    "usage: removecb [--answers FILE] [--transcript FILE] [--log FILE]\n"
+    "                [--clock real|instant] [--dry-run] [--help] [--version]\n";
+
+constexpr std::string_view kHostHelp =
     "Uninstall Cram-Box: removes Cram-Box 2.2 from a Windows 3.1 or Windows 95\n"
     "machine, as its own uninstaller does.\n"
     "\n"
@@ -40,15 +48,37 @@ const char* const kHelp =
     "3 refused (not installed), 4 declined, 5 cancelled, 6 failed,\n"
     "7 the response file ran out or did not fit.\n";
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& problem) {
+constexpr std::string_view kWindowsHelp =
+    "Uninstall Cram-Box: removes Cram-Box 2.2 from this Windows machine, as its\n"
+    "own uninstaller does. File names are Windows paths.\n"
+    "\n"
+    "  --answers FILE       a response file answers in the user's place\n"
+    "  --transcript FILE    every action as JSON Lines; - for standard output\n"
+    "  --log FILE           a log for people: each change, the answers, a summary\n"
+    "  --clock real|instant instant: pauses end at once, as if their time passed\n"
+    "  --dry-run            plan every change and make none; says so throughout\n"
+    "  --help               this text\n"
+    "  --version            the program's version\n"
+    "\n"
+    "Exit status: 0 completed, 1 completed with directories left, 2 usage,\n"
+    "3 refused (not installed), 4 declined, 5 cancelled, 6 failed,\n"
+    "7 the response file ran out or did not fit.\n";
+
+}  // namespace
+
+std::string_view Usage(Build build) { return build == Build::Windows ? kWindowsUsage : kHostUsage; }
+std::string_view Help(Build build) { return build == Build::Windows ? kWindowsHelp : kHostHelp; }
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build build, std::string& problem) {
   Options options;
   bool onErrorGiven = false;
-  const std::map<std::string, std::string*> texts = {
-      {"--machine", &options.machine},
+  std::map<std::string, std::string*> texts = {
       {"--answers", &options.answers},
       {"--transcript", &options.transcript},
       {"--log", &options.log},
   };
+  const bool host = build == Build::Host;
+  if (host) texts["--machine"] = &options.machine;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string word = args[i];
     std::string value;
@@ -73,9 +103,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       options.version = true;
     } else if (word == "--dry-run") {
       options.dryRun = true;
-    } else if (word == "--unattended") {
+    } else if (host && word == "--unattended") {
       options.unattended = true;
-    } else if (word == "--on-error") {
+    } else if (host && word == "--on-error") {
       if (!takeValue()) return std::nullopt;
       if (value == "abort") options.ignoreErrors = false;
       else if (value == "ignore") options.ignoreErrors = true;
@@ -91,7 +121,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       *text->second = value;
-    } else if (word == "--ui") {
+    } else if (host && word == "--ui") {
       if (!takeValue()) return std::nullopt;
       if (value == "auto") options.ui = UiChoice::Auto;
       else if (value == "gui") options.ui = UiChoice::Gui;

@@ -1,15 +1,21 @@
-// The command line of removecb.
+// The command line of removecb, in each build: the Linux build works on a
+// machine directory and chooses its window system; the Windows build works
+// on the machine it runs on, in its own windows.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace removecb {
 
+enum class Build { Host, Windows };
+
 enum class UiChoice { Auto, Gui, Console };
 
 struct Options {
+  // The Linux build's alone: the machine, the window system, no person.
   std::string machine;     // empty: $REMOVECB_MACHINE
   UiChoice ui = UiChoice::Auto;
   std::string answers;     // empty: none
@@ -23,11 +29,14 @@ struct Options {
   bool version = false;
 };
 
-// Nothing when the words do not fit; problem says why.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& problem);
+// Nothing when the words do not fit the build's command line; problem says
+// why.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build build, std::string& problem);
 
-extern const char* const kUsage;
-// --help: the usage, a line for each option, and what a machine directory is.
-extern const char* const kHelp;
+std::string_view Usage(Build build);
+// --help: a line for each option, and what the program works on.
+std::string_view Help(Build build);
+
+extern const char* const kVersionText;
 
 }  // namespace removecb

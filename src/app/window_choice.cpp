@@ -1,12 +1,9 @@
 #include "app/window_choice.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
-#include "ui/answers_window_system.h"
+#include "app/response_file_choice.h"
 #include "ui/console_window_system.h"
 #include "ui/word_wrap.h"
 #ifdef REMOVECB_HAVE_GUI
@@ -57,21 +54,7 @@ std::unique_ptr<WindowSystem> ChooseWindowSystem(const Options& options, const I
                                                  std::string_view windowsVersion, std::string& problem) {
   // Nobody to look at windows: the console draws what happens.
   if (options.unattended) return Console(options, interrupts);
-  if (!options.answers.empty()) {
-    std::error_code error;
-    if (std::filesystem::is_directory(options.answers, error)) {
-      problem = "the response file " + options.answers + " is a directory";
-      return nullptr;
-    }
-    std::ifstream in(options.answers, std::ios::binary);
-    if (!in) {
-      problem = "cannot read the response file " + options.answers;
-      return nullptr;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return std::make_unique<AnswersWindowSystem>(options.answers, content.str());
-  }
+  if (!options.answers.empty()) return AnswersFromFile(options.answers, problem);
   switch (options.ui) {
     case UiChoice::Gui:
       return RealWindows(options, interrupts, windowsVersion, problem);

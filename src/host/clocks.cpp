@@ -1,17 +1,12 @@
 #include "host/clocks.h"
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <thread>
 
 #include "host/local_file_time.h"
 
 namespace removecb {
-
-namespace {
-constexpr double kDay = 86400.0;
-}
 
 double RealClock::secondsSinceMidnight() {
   auto now = std::chrono::system_clock::now();
@@ -26,12 +21,6 @@ FileTime RealClock::localDateTime() { return LocalFileTime(std::time(nullptr)); 
 
 void RealClock::idle(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-InstantClock::InstantClock() : now_(RealClock().secondsSinceMidnight()) {}
-
-void InstantClock::idle(double seconds) {
-  if (seconds > 0) now_ = std::fmod(now_ + seconds, kDay);
 }
 
 }  // namespace removecb

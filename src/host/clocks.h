@@ -1,5 +1,4 @@
-// The time of day on the host: the real one, or one where every wait ends at
-// once as if its time had passed.
+// The real time of day on the host.
 #pragma once
 
 #include "platform/clock.h"
@@ -11,19 +10,6 @@ class RealClock final : public Clock {
   double secondsSinceMidnight() override;
   FileTime localDateTime() override;
   void idle(double seconds) override;
-};
-
-class InstantClock final : public Clock {
- public:
-  InstantClock();  // starts at the real time of day
-  explicit InstantClock(double start) : now_(start) {}
-  double secondsSinceMidnight() override { return now_; }
-  // The real one: only waits pass at once.
-  FileTime localDateTime() override { return RealClock().localDateTime(); }
-  void idle(double seconds) override;
-
- private:
-  double now_;
 };
 
 }  // namespace removecb

@@ -6,29 +6,26 @@
 #include "host/host_kernel.h"
 #include "host/host_registry.h"
 #include "host/host_version_library.h"
+#include "wrappers/instant_clock.h"
 
 namespace removecb {
-
-namespace {
-std::unique_ptr<Clock> MakeClock(bool instant) {
-  if (instant) return std::make_unique<InstantClock>();
-  return std::make_unique<RealClock>();
-}
-}  // namespace
 
 // The kernel and Program Manager work on the machine's files themselves, as
 // a platform's own kernel and Program Manager do.
 struct HostServices::Parts {
   Parts(const MachineConfig& config, WindowSystem& drawer, Journal& journal, bool instantClock)
-      : clock(MakeClock(instantClock)),
+      : instant(instantClock ? std::make_unique<InstantClock>(realClock) : nullptr),
+        clock(instant ? static_cast<Clock&>(*instant) : realClock),
         files(config),
         kernel(config, files),
         version(config),
         registry(config),
-        dde(config, files, *clock, journal),
+        dde(config, files, clock, journal),
         windows(drawer) {}
 
-  std::unique_ptr<Clock> clock;
+  RealClock realClock;
+  std::unique_ptr<InstantClock> instant;  // only for an instant run
+  Clock& clock;
   HostFileSystem files;
   HostKernel kernel;
   HostVersionLibrary version;
@@ -44,7 +41,7 @@ HostServices::~HostServices() = default;
 
 RawServices HostServices::raw() {
   Parts& p = *parts_;
-  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, *p.clock};
+  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, p.clock};
 }
 
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,

@@ -1,5 +1,5 @@
-// Version data in the 16-bit layout that VER.DLL hands out: a VS_VERSION_INFO
-// block with its fixed part, a string table and the translation.
+// The version data of the machine's user.exe: a VS_VERSION_INFO block with
+// its fixed part, a string table and the translation.
 #pragma once
 
 #include <string>

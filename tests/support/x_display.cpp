@@ -38,7 +38,7 @@ void AwaitOrThrow(Done done, const std::string& what) {
 
 }  // namespace
 
-XDisplay::XDisplay(const std::filesystem::path& workDir) {
+XDisplay::XDisplay(const std::filesystem::path& workDir, bool withWindowManager) {
   // -displayfd: the server takes the first free display and tells its number
   // once it accepts connections, so parallel tests never collide.
   std::filesystem::path numberFile = workDir / "xvfb.display";
@@ -52,6 +52,7 @@ XDisplay::XDisplay(const std::filesystem::path& workDir) {
   if (number.find('\n') == std::string::npos)
     throw std::runtime_error("Xvfb failed:\n" + FileText(workDir / "xvfb.log"));
   environment_ = "DISPLAY=:" + number.substr(0, number.find('\n'));
+  if (!withWindowManager) return;
 
   windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
                                                   std::vector<std::string>{environment_}, "/dev/null",
@@ -136,11 +137,29 @@ PointerShape XDisplay::pointer() const {
   return shape;
 }
 
+namespace {
+std::string CropOf(const WindowGeometry& g) {
+  return std::to_string(g.frameLeft + g.width + g.frameRight) + "x" +
+         std::to_string(g.frameTop + g.height + g.frameBottom) + "+" + std::to_string(g.left - g.frameLeft) + "+" +
+         std::to_string(g.top - g.frameTop);
+}
+}  // namespace
+
+bool Picture::isColour(int x, int y, unsigned char r, unsigned char g, unsigned char b) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+  return at + 2 < rgb.size() && static_cast<unsigned char>(rgb[at]) == r &&
+         static_cast<unsigned char>(rgb[at + 1]) == g && static_cast<unsigned char>(rgb[at + 2]) == b;
+}
+
+Picture XDisplay::picture(const WindowGeometry& g) const {
+  Picture shown{g.frameLeft + g.width + g.frameRight, g.frameTop + g.height + g.frameBottom, {}};
+  shown.rgb = tool({"import", "-window", "root", "-crop", CropOf(g), "+repage", "-depth", "8", "rgb:-"});
+  return shown;
+}
+
 bool XDisplay::screenshot(const WindowGeometry& g, const std::filesystem::path& png) const {
-  int width = g.frameLeft + g.width + g.frameRight;
-  int height = g.frameTop + g.height + g.frameBottom;
-  std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" +
-                     std::to_string(g.left - g.frameLeft) + "+" + std::to_string(g.top - g.frameTop);
+  std::string crop = CropOf(g);
   // A window just mapped may not have been drawn yet.
   for (auto deadline = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < deadline;) {
     tool({"import", "-window", "root", "-crop", crop, "+repage", png.string()});

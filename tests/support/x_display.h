@@ -24,10 +24,18 @@ struct PointerShape {
   bool hotInTheMiddle() const { return hotX > width / 4 && hotY > height / 4; }
 };
 
+// What the screen shows in a rectangle, 8-bit red, green and blue.
+struct Picture {
+  int width = 0, height = 0;
+  std::string rgb;
+  bool isColour(int x, int y, unsigned char r, unsigned char g, unsigned char b) const;
+};
+
 class XDisplay {
  public:
-  // Starts the server and the window manager; work files go to workDir.
-  explicit XDisplay(const std::filesystem::path& workDir);
+  // Starts the server and, unless a test needs none, the window manager;
+  // work files go to workDir.
+  explicit XDisplay(const std::filesystem::path& workDir, bool withWindowManager = true);
 
   // "DISPLAY=:N" for the programs that are to use it.
   const std::string& environment() const { return environment_; }
@@ -45,6 +53,8 @@ class XDisplay {
   void clickAt(int x, int y) const;
   void moveMouse(int x, int y) const;
   PointerShape pointer() const;
+  // The window with its frame.
+  Picture picture(const WindowGeometry& where) const;
   // The window with its frame, as a PNG; false when it stayed one colour.
   bool screenshot(const WindowGeometry& where, const std::filesystem::path& png) const;
 
