@@ -71,14 +71,24 @@ XDisplay::XDisplay(const std::filesystem::path& workDir, bool withWindowManager)
 
 std::string XDisplay::tool(std::vector<std::string> argv) const { return OutputOf(argv, {environment_}); }
 
+namespace {
+std::vector<std::string> Lines(const std::string& text) {
+  std::istringstream lines(text);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> XDisplay::windowsNamed(const std::string& namePattern) const {
+  return Lines(tool({"xdotool", "search", "--onlyvisible", "--name", namePattern}));
+}
+
 std::vector<std::string> XDisplay::windowsOf(int pid, const std::string& namePattern) const {
   std::vector<std::string> argv{"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid)};
   if (!namePattern.empty()) argv.insert(argv.end(), {"--name", namePattern});
-  std::istringstream lines(tool(argv));
-  std::vector<std::string> windows;
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty()) windows.push_back(line);
-  return windows;
+  return Lines(tool(argv));
 }
 
 WindowGeometry XDisplay::geometry(const std::string& window) const {

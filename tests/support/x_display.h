@@ -43,6 +43,8 @@ class XDisplay {
   // Visible windows of a process, optionally only those whose name matches
   // the regular expression; in creation order.
   std::vector<std::string> windowsOf(int pid, const std::string& namePattern = {}) const;
+  // Visible windows of any process whose name matches.
+  std::vector<std::string> windowsNamed(const std::string& namePattern) const;
   WindowGeometry geometry(const std::string& window) const;
   // What the window manager lets the user do with the window
   // (_NET_WM_ALLOWED_ACTIONS), as atom names.

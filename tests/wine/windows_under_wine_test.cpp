@@ -70,6 +70,25 @@ class WindowsUnderWine : public ::testing::Test {
  protected:
   WindowsUnderWine() : prefix_(WindowsVersion::Win95, true, true) {
     InstallCramBox(prefix_, machine_, {.userExe = "user_exe_400"});
+    closeGroupsFolder();
+  }
+
+  // Wine's shell opens a folder window for the group it made. Shut before
+  // the program starts, it takes neither the focus nor a part of the screen
+  // from the program's windows.
+  void closeGroupsFolder() {
+    const std::string pattern = std::string("^") + kGroupName + "$";
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+      std::vector<std::string> shown = display().windowsNamed(pattern);
+      if (shown.empty()) {
+        std::this_thread::sleep_for(50ms);
+        continue;
+      }
+      display().typeInto(shown.front(), "alt+F4");
+      while (!display().windowsNamed(pattern).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+      return;
+    }
   }
 
   void start(std::vector<std::string> arguments = {}) {
@@ -83,6 +102,15 @@ class WindowsUnderWine : public ::testing::Test {
 
   ClientArea clientArea(const std::string& window) {
     return LightGreyArea(display().picture(display().geometry(window)));
+  }
+  // The notice window is shown only a moment: measured until it is drawn.
+  Size drawnNotice(const std::string& window, Size expected) {
+    Size seen;
+    for (auto deadline = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < deadline;) {
+      seen = clientArea(window).size;
+      if (seen == expected) break;
+    }
+    return seen;
   }
 
   // The window under the mouse sets the pointer when the program next
@@ -126,7 +154,7 @@ class WindowsUnderWine : public ::testing::Test {
 TEST_F(WindowsUnderWine, WithoutArgumentsAnUninstallGoesThroughTheWindowsToTheEnd) {
   start();
   std::string notice = driver().awaitWindow("");
-  EXPECT_EQ(clientArea(notice).size, (Size{375, 160}));  // 96 dpi: 15 twips a pixel
+  EXPECT_EQ(drawnNotice(notice, {375, 160}), (Size{375, 160}));  // 96 dpi: 15 twips a pixel
   driver().keepScreenshot(notice, "wine-notice.png");
 
   std::string confirmation = driver().awaitWindow(kAppTitle);
@@ -216,7 +244,7 @@ TEST_F(WindowsUnderWine, WindowsTakeTheirSizeAtTheDisplaysResolution) {
             0);
   start();
   std::string notice = driver().awaitWindow("");
-  EXPECT_EQ(clientArea(notice).size, (Size{469, 200}));
+  EXPECT_EQ(drawnNotice(notice, {469, 200}), (Size{469, 200}));
   std::string confirmation = driver().awaitWindow(kAppTitle);
   EXPECT_EQ(clientArea(confirmation).size, (Size{330, 136}));
   display().typeInto(confirmation, "n");
