@@ -78,17 +78,14 @@ class WindowsUnderWine : public ::testing::Test {
   // from the program's windows.
   void closeGroupsFolder() {
     const std::string pattern = std::string("^") + kGroupName + "$";
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
-      std::vector<std::string> shown = display().windowsNamed(pattern);
-      if (shown.empty()) {
-        std::this_thread::sleep_for(50ms);
-        continue;
-      }
-      display().typeInto(shown.front(), "alt+F4");
-      while (!display().windowsNamed(pattern).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
-      return;
-    }
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::vector<std::string> shown;
+    while ((shown = display().windowsNamed(pattern)).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+    if (shown.empty()) return;
+    display().typeInto(shown.front(), "alt+F4");
+    while (!display().windowsNamed(pattern).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
   }
 
   void start(std::vector<std::string> arguments = {}) {
