@@ -5,6 +5,7 @@
 #include "common/ansi.h"
 #include "flow/exit.h"
 #include "flow/program.h"
+#include "flow/recorded_steps.h"
 #include "flow/startup.h"
 #include "support/file_removal.h"
 #include "support/pause.h"
@@ -92,10 +93,13 @@ bool RemoveDirectories(Program& program) {
 
 void FinishRun(Program& program) {
   BeginStep(program);
-  if (VersionAbove(program.state.WinVersion, "3.95")) RemoveAssociation(program);
-  RemoveProgramGroup(program);
-  RemoveLeftovers(program);
-  if (RemoveDirectories(program)) {
+  if (VersionAbove(program.state.WinVersion, "3.95"))
+    OnceAcrossRuns(program, RunStep::Registry, [&] { RemoveAssociation(program); });
+  OnceAcrossRuns(program, RunStep::Group, [&] { RemoveProgramGroup(program); });
+  OnceAcrossRuns(program, RunStep::Leftovers, [&] { RemoveLeftovers(program); });
+  const bool directoriesGone = RemoveDirectories(program);
+  ForgetRun(program);
+  if (directoriesGone) {
     program.pointer(Pointer::Hourglass);
     program.forms.hide(program.progress);
     Pause(program, kEndSeconds, kSecondPauseFlag);

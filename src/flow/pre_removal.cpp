@@ -110,6 +110,17 @@ void ConfirmRemoval(Program& program) {
   }
 }
 
+}  // namespace
+
+void PrepareAndConfirm(Program& program) {
+  std::string installedWinVer;
+  Prepare(program, installedWinVer);
+  AskVersionChange(program, installedWinVer);
+  AskPkwareQuestions(program);
+  ConfirmRemoval(program);
+  SwitchToProgressWindow(program);
+}
+
 void SwitchToProgressWindow(Program& program) {
   program.err.clear();
   program.pointer(Pointer::Hourglass);
@@ -131,18 +142,6 @@ void RemovePkzipPrograms(Program& program) {
     const std::string path = program.state.DestDir + file.name;
     CheckedRemoval(program, [&] { return RemoveVerifiedFile(program, kCompareSize, path, file.size); });
   }
-}
-
-}  // namespace
-
-void PrepareAndConfirm(Program& program) {
-  std::string installedWinVer;
-  Prepare(program, installedWinVer);
-  AskVersionChange(program, installedWinVer);
-  AskPkwareQuestions(program);
-  ConfirmRemoval(program);
-  SwitchToProgressWindow(program);
-  if (program.run.PkDestAnswer == kIdYes) RemovePkzipPrograms(program);
 }
 
 }  // namespace removecb

@@ -4,6 +4,7 @@
 #include "flow/finish_run.h"
 #include "flow/pre_removal.h"
 #include "flow/program.h"
+#include "flow/recorded_steps.h"
 #include "flow/winini_cleanup.h"
 
 namespace removecb {
@@ -15,7 +16,15 @@ void YesAction(Program& program) {
   program.runUnderWay = true;
   program.run = RunState{};
   PrepareAndConfirm(program);
-  RemoveFilePhases(program);
+  RecordRun(program);
+  RemoveProduct(program);
+}
+
+void RemoveProduct(Program& program) {
+  OnceAcrossRuns(program, RunStep::Files, [&] {
+    if (program.run.PkDestAnswer == kIdYes) RemovePkzipPrograms(program);
+    RemoveFilePhases(program);
+  });
   CleanWinIni(program);
   FinishRun(program);
 }

@@ -5,8 +5,13 @@
 #include "host/host_file_system.h"
 #include "host/host_kernel.h"
 #include "host/host_registry.h"
+#include "host/host_run_record.h"
 #include "host/host_version_library.h"
 #include "wrappers/dry_run_files.h"
+#include "wrappers/dry_run_record.h"
+#include "wrappers/faulty_dde.h"
+#include "wrappers/faulty_registry.h"
+#include "wrappers/faulty_run_record.h"
 #include "wrappers/observed_dde.h"
 #include "wrappers/observed_files.h"
 #include "wrappers/observed_registry.h"
@@ -24,6 +29,11 @@ std::unique_ptr<DryRunFiles> MakeDryRun(bool dryRun, FileSystem& machine) {
   if (!dryRun) return nullptr;
   return std::make_unique<DryRunFiles>(machine);
 }
+
+std::unique_ptr<DryRunRecord> MakeDryRunRecord(bool dryRun, RunRecordStore& machine) {
+  if (!dryRun) return nullptr;
+  return std::make_unique<DryRunRecord>(machine);
+}
 }  // namespace
 
 // Declared in the order they depend on each other. A dry run's overlay lies
@@ -36,30 +46,42 @@ struct HostPlatform::Services {
         hostFiles(config),
         dryRunFiles(MakeDryRun(choices.dryRun, hostFiles)),
         machineFiles(dryRunFiles ? static_cast<FileSystem&>(*dryRunFiles) : hostFiles),
-        faultyFiles(machineFiles, std::move(choices.faults)),
+        faults(std::move(choices.faults)),
+        faultyFiles(machineFiles, faults),
         files(faultyFiles, sink),
         kernel(config, files),
         version(config),
         hostRegistry(config, !choices.dryRun),
-        registry(hostRegistry, sink),
+        faultyRegistry(hostRegistry, faults),
+        registry(faultyRegistry, sink),
         hostDde(config, machineFiles, *clock, sink),
-        dde(hostDde, sink),
-        windows(drawer, sink) {}
+        faultyDde(hostDde, faults),
+        dde(faultyDde, sink),
+        windows(drawer, sink),
+        hostRecord(config),
+        dryRunRecord(MakeDryRunRecord(choices.dryRun, hostRecord)),
+        faultyRecord(dryRunRecord ? static_cast<RunRecordStore&>(*dryRunRecord) : hostRecord, faults) {}
 
   Journal& journal;
   std::unique_ptr<Clock> clock;
   HostFileSystem hostFiles;
   std::unique_ptr<DryRunFiles> dryRunFiles;  // only for a dry run
   FileSystem& machineFiles;                  // the host, or the overlay on it
+  FaultPlan faults;  // shared by the decorators that inject faults
   FaultyFiles faultyFiles;
   ObservedFiles files;
   HostKernel kernel;
   HostVersionLibrary version;
   HostRegistry hostRegistry;
+  FaultyRegistry faultyRegistry;
   ObservedRegistry registry;
   HostDdeClient hostDde;
+  FaultyDde faultyDde;
   ObservedDde dde;
   ObservedWindows windows;
+  HostRunRecord hostRecord;
+  std::unique_ptr<DryRunRecord> dryRunRecord;  // only for a dry run
+  FaultyRunRecord faultyRecord;
 };
 
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,
@@ -70,7 +92,7 @@ HostPlatform::~HostPlatform() = default;
 
 Platform HostPlatform::platform() {
   Services& s = *services_;
-  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, *s.clock, s.journal};
+  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, *s.clock, s.journal, s.faultyRecord};
 }
 
 }  // namespace removecb

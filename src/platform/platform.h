@@ -8,6 +8,7 @@
 #include "platform/journal.h"
 #include "platform/kernel.h"
 #include "platform/registry.h"
+#include "platform/run_record.h"
 #include "platform/window_system.h"
 
 namespace removecb {
@@ -21,6 +22,7 @@ struct Platform {
   WindowSystem& windows;
   Clock& clock;
   Journal& journal;
+  RunRecordStore& record;
 };
 
 }  // namespace removecb

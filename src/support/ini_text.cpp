@@ -114,7 +114,15 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
       files.closeAll();
       return false;
     }
+    // A temporary file that the run's record does not name would stay for
+    // good should the run be interrupted.
+    if (program.record.addTemporary(temp)) {
+      files.remove(temp);
+      return failed();
+    }
     if (files.writeAll(temp, changed) || files.copy(temp, path) || files.remove(temp)) return failed();
+    // Passed over: a later run that still finds the name finds no file.
+    program.record.dropTemporary(temp);
   }
   files.closeAll();
   program.pointer(Pointer::Default);

@@ -5,7 +5,8 @@ namespace removecb::testing {
 namespace {
 Platform WithClock(Platform platform, Clock* clock) {
   return Platform{platform.kernel, platform.version, platform.files, platform.registry,
-                  platform.dde,    platform.windows, clock ? *clock : platform.clock, platform.journal};
+                  platform.dde,    platform.windows, clock ? *clock : platform.clock, platform.journal,
+                  platform.record};
 }
 }  // namespace
 
