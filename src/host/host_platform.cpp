@@ -90,6 +90,8 @@ HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, J
 
 HostPlatform::~HostPlatform() = default;
 
+int HostPlatform::callsSeenByFaults() const { return services_->faults.calls(); }
+
 Platform HostPlatform::platform() {
   Services& s = *services_;
   return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, *s.clock, s.journal, s.faultyRecord};

@@ -26,6 +26,8 @@ class HostPlatform {
   HostPlatform& operator=(const HostPlatform&) = delete;
 
   Platform platform();
+  // For tests: every call the injected faults were asked about.
+  int callsSeenByFaults() const;
 
  private:
   struct Services;

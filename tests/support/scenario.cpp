@@ -2,6 +2,7 @@
 #include "support/recording_events.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include "host/host_platform.h"
 #include "host/machine.h"
 #include "ui/answers_window_system.h"
+#include "wrappers/fan_out_journal.h"
+#include "wrappers/window_system_wrapper.h"
 
 namespace removecb::testing {
 
@@ -49,7 +52,8 @@ std::vector<std::string> RunResult::windowOps() const {
   return out;
 }
 
-Scenario::Scenario(machine::MachineOptions options) : dir_(FreshDirectory()), layout_(options) {
+Scenario::Scenario(machine::MachineOptions options, std::filesystem::path at)
+    : dir_(at.empty() ? FreshDirectory() : at), layout_(options) {
   machine::MakeMachine(dir_, options);
 }
 
@@ -107,19 +111,44 @@ void Scenario::editMachineIni(std::string_view from, std::string_view to) const 
 }
 
 RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock) const {
+  return run(RunSetup{.answers = std::string(answers), .faults = std::move(faults), .instantClock = instantClock});
+}
+
+namespace {
+// The response file for the window events; the message boxes answered by
+// the setup's own choice.
+class ChosenAnswers final : public WindowSystemWrapper {
+ public:
+  ChosenAnswers(WindowSystem& events, std::function<int(std::string_view, int)> answer)
+      : WindowSystemWrapper(events), answer_(std::move(answer)) {}
+  int messageBox(std::string_view text, int style, std::string_view) override { return answer_(text, style); }
+
+ private:
+  std::function<int(std::string_view, int)> answer_;
+};
+}  // namespace
+
+RunResult Scenario::run(const RunSetup& setup) const {
   MachineConfig config;
   std::string problem;
   if (!LoadMachine(dir_, config, problem)) throw std::runtime_error(problem);
-  RecordingJournal journal;
-  AnswersWindowSystem windows("answers", answers);
-  HostPlatform host(config, windows, journal, {.instantClock = instantClock, .faults = std::move(faults)});
+  RecordingJournal recording;
+  FanOutJournal journal;
+  journal.add(recording);
+  if (setup.watcher) journal.add(*setup.watcher);
+  AnswersWindowSystem answers("answers", setup.answers);
+  std::optional<ChosenAnswers> chosen;
+  if (setup.answerBoxes) chosen.emplace(answers, setup.answerBoxes);
+  WindowSystem& windows = chosen ? static_cast<WindowSystem&>(*chosen) : answers;
+  HostPlatform host(config, windows, journal, {.instantClock = setup.instantClock, .faults = setup.faults});
   RunResult result;
   {
     UninstallProgram program(host.platform());
     result.end = RunProgram(program);
   }
-  result.events = std::move(journal.events);
-  result.unused = windows.unusedEntries();
+  result.events = std::move(recording.events);
+  result.unused = answers.unusedEntries();
+  result.platformCalls = host.callsSeenByFaults();
   return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct RunResult {
   ProgramEnd end{Outcome::Failed, {}};
   std::vector<Event> events;
   std::vector<std::pair<int, std::string>> unused;
+  int platformCalls = 0;  // the calls that injected faults could have failed
 
   std::vector<Event> ofKind(std::string_view kind) const;
   // Message boxes as "style|text" in order; statuses as "action|object".
@@ -37,9 +39,22 @@ struct RunResult {
   std::vector<std::string> windowOps() const;  // "Removec1 show", ...
 };
 
+// How a run goes beyond its response file.
+struct RunSetup {
+  std::string answers;
+  std::vector<FaultRule> faults;
+  bool instantClock = true;
+  // When set, answers every message box in the response file's place, which
+  // then gives only the window events.
+  std::function<int(std::string_view text, int style)> answerBoxes;
+  Journal* watcher = nullptr;  // also sees every event, as it happens
+};
+
 class Scenario {
  public:
-  explicit Scenario(machine::MachineOptions options = {});
+  // The machine goes into a fresh temporary folder, or into the folder given
+  // (which must not exist yet and stays the caller's to remove).
+  explicit Scenario(machine::MachineOptions options = {}, std::filesystem::path at = {});
   ~Scenario();
   Scenario(const Scenario&) = delete;
   Scenario& operator=(const Scenario&) = delete;
@@ -56,6 +71,7 @@ class Scenario {
   void editMachineIni(std::string_view from, std::string_view to) const;
 
   RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true) const;
+  RunResult run(const RunSetup& setup) const;
 
  private:
   std::filesystem::path dir_;
