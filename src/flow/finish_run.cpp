@@ -36,7 +36,13 @@ void RemoveAssociation(Program& program) {
     long length = kValueBuffer;
     std::string value(kValueBuffer, ' ');
     reg.queryValue(handle, "", value, length);
-    if (value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0) {
+    const bool products = value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0;
+    if (products)
+      Recovered(program, [&] { return program.record.markDone(RunStep::ZipAssociationFound, program.run); });
+    // An interrupted run of this uninstall that cleared the value may not
+    // have come to the command.
+    const bool clearedBefore = program.record.done(RunStep::ZipAssociationFound) && value.front() == '\0';
+    if (products || clearedBefore) {
       reg.setValue(kClassesRoot, ".zip", kRegSz, "", 0);
       reg.setValue(kClassesRoot, ".zip\\shell\\open\\command", kRegSz, "", 0);
       reg.closeKey(handle);

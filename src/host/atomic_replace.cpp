@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
 
 #include "host/dos_attributes.h"
 #include "host/host_errors.h"
+#include "host/stale_temporaries.h"
 #include "host/unique_fd.h"
 
 namespace removecb {
@@ -20,9 +20,8 @@ namespace {
 UniqueFd CreateTemporary(int directory, std::string& name) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char text[32];
-    std::snprintf(text, sizeof text, ".removecb-%08x.tmp", static_cast<unsigned>(random()));
-    UniqueFd fd(openat(directory, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const std::string text = TemporaryName(static_cast<unsigned>(random()));
+    UniqueFd fd(openat(directory, text.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.valid() || errno != EEXIST) {
       name = text;
       return fd;
@@ -72,6 +71,7 @@ Err RenameIntoPlace(int directory, const std::string& from, const std::string& t
 
 Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
                 std::string_view content) {
+  RemoveStaleTemporaries(directory);
   std::string temporary;
   UniqueFd file = CreateTemporary(directory, temporary);
   if (!file.valid()) return ErrorFromErrno(errno);

@@ -13,7 +13,8 @@ namespace removecb {
 // over the target. A replaced file's permissions, owner and extended
 // attributes (its DOS attributes among them) carry over to the new one.
 // Without a target (existing null) the new file takes hostName, and fails
-// (75) should a file of that name appear meanwhile.
+// (75) should a file of that name appear meanwhile. What earlier replaces
+// left in the directory when their program was killed goes first.
 Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
                 std::string_view content);
 

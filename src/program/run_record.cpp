@@ -14,10 +14,11 @@ namespace {
 constexpr std::string_view kFirstLine = "Uninstall Cram-Box run record 1";
 constexpr std::string_view kLineEnd = "\r\n";
 
-constexpr std::array<std::pair<RunStep, std::string_view>, 6> kStepNames = {{
+constexpr std::array<std::pair<RunStep, std::string_view>, 7> kStepNames = {{
     {RunStep::Files, "Files"},
     {RunStep::Backup, "Backup"},
     {RunStep::WinIni, "WinIni"},
+    {RunStep::ZipAssociationFound, "ZipAssociationFound"},
     {RunStep::Registry, "Registry"},
     {RunStep::Group, "Group"},
     {RunStep::Leftovers, "Leftovers"},

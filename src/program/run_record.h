@@ -17,8 +17,17 @@ namespace removecb {
 struct ProgramState;
 struct RunState;
 
-// The stretches of a run that a finished run need not do again, in order.
-enum class RunStep { Files, Backup, WinIni, Registry, Group, Leftovers };
+// The stretches of a run that a finished run need not do again, in order,
+// and what a stretch found that a run finishing it cannot see any more.
+enum class RunStep {
+  Files,
+  Backup,
+  WinIni,
+  ZipAssociationFound,  // .zip was the product's: its clearing has begun
+  Registry,
+  Group,
+  Leftovers,
+};
 
 struct RunRecord {
   std::string WinDir, WinVersion, InfDir, InstallPath, DestDir, PkzipDir;

@@ -50,7 +50,7 @@ std::string OutsideListing(const Sandbox& box) {
   std::string listing;
   for (const auto& entry : fs::recursive_directory_iterator(box.root())) {
     const fs::path relative = fs::relative(entry.path(), box.root());
-    if (*relative.begin() == "machine") continue;
+    if (*relative.begin() == "machine" || *relative.begin() == "scratch") continue;
     listing += relative.string() + "\n";
     if (entry.is_regular_file()) listing += ReadHost(entry.path()) + "\n";
   }
@@ -94,6 +94,7 @@ std::function<int(std::string_view, int)> AnswerEverything(int errorAnswer) {
 
 Sandbox::Sandbox(const machine::MachineOptions& options) : root_(FreshRoot()) {
   fs::create_directories(root_ / "outside" / "deeper");
+  fs::create_directories(scratch());
   std::ofstream(root_ / "outside" / "note.txt") << "not the machine's\n";
   std::ofstream(root_ / "outside" / "deeper" / "WIN.INI") << "[windows]\r\n";
   machine_ = std::make_unique<Scenario>(options, root_ / "machine");
@@ -141,7 +142,10 @@ std::vector<std::string> Violations(const Sandbox& box, const Baseline& baseline
   for (const std::string& path : tree) {
     if (IsBackup(path) && !baseline.legalWinIni.count(ReadHost(s.dir() / path)))
       found.push_back(path + " is a copy of no legal WIN.INI");
-    if (path.find('/') == std::string::npos && path != "drive_c" && !kMachineFiles.count(path))
+    // A replace killed before its rename leaves its temporary file beside
+    // the target, for the next replace there to take away.
+    const bool killedReplace = path.starts_with(".removecb-") && path.ends_with(".tmp");
+    if (path.find('/') == std::string::npos && path != "drive_c" && !kMachineFiles.count(path) && !killedReplace)
       found.push_back(path + " written in the machine directory");
   }
   if (!ParseRegedit(ReadHost(s.dir() / "registry.reg"))) found.push_back("registry.reg does not parse");
@@ -153,7 +157,8 @@ std::vector<std::string> Violations(const Sandbox& box, const Baseline& baseline
   return found;
 }
 
-std::vector<std::string> Unfinished(const Sandbox& box, const Baseline& baseline) {
+std::vector<std::string> Unfinished(const Sandbox& box, const Baseline& baseline,
+                                    const std::set<std::string>& emptyMayBeLeft) {
   const Scenario& s = box.machine();
   std::vector<std::string> found;
   if (RecordLeft(box)) found.push_back("the run's record is left");
@@ -163,9 +168,12 @@ std::vector<std::string> Unfinished(const Sandbox& box, const Baseline& baseline
   const std::vector<std::string> tree = TreeOf(s.dir());
   if (std::none_of(tree.begin(), tree.end(), IsBackup)) found.push_back("no WIN.INI backup");
   const std::vector<std::string> left = WithoutBackups(tree);
-  for (const std::string& path : left)
+  for (const std::string& path : left) {
+    if (emptyMayBeLeft.count(path) && fs::is_regular_file(s.dir() / path) && fs::file_size(s.dir() / path) == 0)
+      continue;
     if (!std::binary_search(baseline.finishedTree.begin(), baseline.finishedTree.end(), path))
       found.push_back(path + " left");
+  }
   for (const std::string& path : baseline.finishedTree)
     if (!std::binary_search(left.begin(), left.end(), path)) found.push_back(path + " gone");
   return found;

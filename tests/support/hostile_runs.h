@@ -29,6 +29,8 @@ class Sandbox {
 
   const Scenario& machine() const { return *machine_; }
   const std::filesystem::path& root() const { return root_; }
+  // The test's own files (response files, logs): neither machine nor outside.
+  std::filesystem::path scratch() const { return root_ / "scratch"; }
 
  private:
   std::filesystem::path root_;
@@ -57,8 +59,10 @@ Baseline MeasureBaseline(const machine::MachineOptions& options);
 // written outside the machine directory and its own files.
 std::vector<std::string> Violations(const Sandbox& box, const Baseline& baseline);
 // What must hold when the uninstall is finished: the machine as a clean run
-// leaves it, but for more backups than one.
-std::vector<std::string> Unfinished(const Sandbox& box, const Baseline& baseline);
+// leaves it, but for more backups than one, and the empty files named that
+// may be left (paths as the tree names them).
+std::vector<std::string> Unfinished(const Sandbox& box, const Baseline& baseline,
+                                    const std::set<std::string>& emptyMayBeLeft = {});
 
 // Whether a run's record is left in the machine directory.
 bool RecordLeft(const Sandbox& box);
