@@ -30,7 +30,7 @@ const MachineOptions kWindows95{.windows = WindowsRelease::Windows95};
 std::string DefaultValue(const Scenario& s, std::string_view key) {
   MachineConfig config;
   config.root = s.dir();
-  HostRegistry registry(config, true);
+  HostRegistry registry(config);
   std::string value(500, ' ');
   long length = 500;
   if (registry.queryValue(kClassesRoot, key, value, length) != kRegSuccess) return "(none)";

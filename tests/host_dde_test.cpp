@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "host/host_file_system.h"
+#include "platform/progman.h"
 #include "support/made_machine.h"
+#include "support/recording_events.h"
 
 namespace removecb {
 namespace {
@@ -21,17 +23,6 @@ using machine::WindowsRelease;
 
 constexpr std::string_view kWindow = "Removec1";
 constexpr std::string_view kDeleteOurGroup = "[DeleteGroup(Cram-Box 2.2)]";
-
-class FakeClock final : public Clock {
- public:
-  double secondsSinceMidnight() override { return now; }
-  void idle(double seconds) override {
-    idled.push_back(seconds);
-    now += seconds;
-  }
-  double now = 1000;
-  std::vector<double> idled;
-};
 
 class EventList final : public Journal {
  public:
@@ -63,14 +54,22 @@ struct Progman {
     EXPECT_EQ(dde.setLinkTimeout(kWindow, 100), kNoError);
     return dde.linkExecute(kWindow, command);
   }
+  Err request(std::string_view item, std::string& data) {
+    if (Err e = open()) return e;
+    EXPECT_EQ(dde.setLinkTimeout(kWindow, 100), kNoError);
+    return dde.linkRequest(kWindow, item, data);
+  }
   bool exists(std::string_view windowsPath) const { return fs::exists(machine.host(windowsPath)); }
 
   test::MadeMachine machine;
-  FakeClock clock;
+  testing::IdlingClock clock;
   EventList journal;
   HostFileSystem files;
   HostDdeClient dde;
 };
+
+const std::string kGroupFile = "C:\\WINDOWS\\CRAM-BOX.GRP";
+const std::string kGroupFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";
 
 MachineOptions On(WindowsRelease windows) {
   MachineOptions options;
@@ -131,6 +130,42 @@ TEST(HostDdeTest, WaitsTheAcknowledgementOnTheClockOrTimesOutKeepingTheGroup) {
   }
 }
 
+TEST(HostDdeTest, RequestsNameTheGroupsAndWhereOneIsKeptChangingNothing) {
+  struct Case {
+    WindowsRelease windows;
+    std::string groups, ours;
+  };
+  for (const Case& c : {Case{WindowsRelease::Windows31, "Main\r\nAccessories\r\nCram-Box 2.2\r\n", kGroupFile},
+                        Case{WindowsRelease::Windows95, "Accessories\r\nCram-Box 2.2\r\n", kGroupFolder}}) {
+    MachineOptions options = On(c.windows);
+    options.progmanAckDelay = 3;
+    Progman progman(options);
+    std::string data = "old";
+    EXPECT_EQ(progman.request("GROUPS", data), kNoError);
+    EXPECT_EQ(data, c.groups);
+    EXPECT_TRUE(progman.clock.idled.empty()) << "the names come at once";
+    EXPECT_EQ(progman.request("cram-box 2.2", data), kNoError);
+    EXPECT_EQ(data, "\"cram-box 2.2\"," + c.ours + "\r\n");
+    EXPECT_EQ(progman.clock.idled, std::vector<double>{3}) << "a group takes Program Manager its time";
+    EXPECT_EQ(progman.request("Cram-Box 2.1", data), kDdeWontPerform);
+    EXPECT_EQ(data, "");
+    EXPECT_TRUE(progman.exists(c.ours));
+    EXPECT_TRUE(progman.journal.events.empty());
+  }
+}
+
+TEST(HostDdeTest, ARequestNeedsTheConversationAndAnAnswerInTime) {
+  MachineOptions slow = On(WindowsRelease::Windows31);
+  slow.progmanAckDelay = 10.5;
+  Progman progman(slow);
+  std::string data;
+  EXPECT_EQ(progman.dde.linkRequest(kWindow, kGroupsItem, data), kDdeNoResponse) << "nothing opened yet";
+  EXPECT_EQ(progman.request("Cram-Box 2.2", data), kDdeTimeout);
+  EXPECT_EQ(progman.clock.idled, std::vector<double>{10});
+  EXPECT_EQ(progman.dde.setLinkMode(kWindow, kLinkNone), kNoError);
+  EXPECT_EQ(progman.dde.linkRequest(kWindow, kGroupsItem, data), kDdeNoResponse);
+}
+
 TEST(HostDdeTest, TheConversationOpensOnlyWithARunningProgmanOnItsTopic) {
   MachineOptions notRunning = On(WindowsRelease::Windows31);
   notRunning.progmanRunning = false;
@@ -172,9 +207,6 @@ TEST_P(RefusedCommandTest, IsRefusedAndChangesNothing) {
   EXPECT_TRUE(progman.journal.events.empty());
   EXPECT_TRUE(progman.clock.idled.empty()) << "a refusal comes at once";
 }
-
-const std::string kGroupFile = "C:\\WINDOWS\\CRAM-BOX.GRP";
-const std::string kGroupFolder = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, RefusedCommandTest,

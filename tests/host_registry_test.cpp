@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/machine_dir.h"
+#include "wrappers/dry_run_registry.h"
 
 namespace removecb {
 namespace {
@@ -52,7 +53,7 @@ class HostRegistryTest : public ::testing::Test {
 
 TEST_F(HostRegistryTest, ReadsDefaultValuesWithEscapesAndKeysInAnyCase) {
   writeDatabase(kDatabase);
-  HostRegistry registry(machine.config(), true);
+  HostRegistry registry(machine.config());
   EXPECT_EQ(Query(registry, ".ZIP"), "Cram-Box_auto_file");
   EXPECT_EQ(Query(registry, ".zip\\SHELL\\Open\\command"), "C:\\CB\\CRAM-BOX.EXE \"%1\"");
   // Keys written only as the path to a subkey are there, with no value.
@@ -81,7 +82,7 @@ TEST_F(HostRegistryTest, ReadsDefaultValuesWithEscapesAndKeysInAnyCase) {
 
 TEST_F(HostRegistryTest, QueryCutsTheValueToTheBuffer) {
   writeDatabase(kDatabase);
-  HostRegistry registry(machine.config(), true);
+  HostRegistry registry(machine.config());
   std::string buffer(10, '#');
   long length = 5;
   ASSERT_EQ(registry.queryValue(kClassesRoot, ".txt", buffer, length), kRegSuccess);
@@ -92,7 +93,7 @@ TEST_F(HostRegistryTest, QueryCutsTheValueToTheBuffer) {
 TEST_F(HostRegistryTest, SetCreatesTheKeyAndRewritesTheFileKeepingTheRest) {
   writeDatabase(kDatabase);
   {
-    HostRegistry registry(machine.config(), true);
+    HostRegistry registry(machine.config());
     ASSERT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegSuccess);
     ASSERT_EQ(registry.setValue(kClassesRoot, ".arj\\shell\\open\\command", kRegSz,
                                    "C:\\A \"q\"", 0), kRegSuccess);
@@ -106,7 +107,7 @@ TEST_F(HostRegistryTest, SetCreatesTheKeyAndRewritesTheFileKeepingTheRest) {
   for (const fs::directory_entry& entry : fs::directory_iterator(machine.root()))
     EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << "nothing left beside the file";
 
-  HostRegistry reread(machine.config(), true);
+  HostRegistry reread(machine.config());
   EXPECT_EQ(Query(reread, ".zip"), "");
   EXPECT_EQ(Query(reread, ".ARJ\\shell\\open\\command"), "C:\\A \"q\"");
   EXPECT_EQ(Query(reread, ".txt"), "txtfile");
@@ -115,7 +116,7 @@ TEST_F(HostRegistryTest, SetCreatesTheKeyAndRewritesTheFileKeepingTheRest) {
 
 TEST_F(HostRegistryTest, DeleteTakesTheSubkeysButNotAKeyThatOnlySharesThePrefix) {
   writeDatabase(kDatabase);
-  HostRegistry registry(machine.config(), true);
+  HostRegistry registry(machine.config());
   RegKey open = 0;
   ASSERT_EQ(registry.openKey(kClassesRoot, "Cram-Box_auto_file\\shell", open), kRegSuccess);
   ASSERT_EQ(registry.deleteKey(kClassesRoot, "CRAM-BOX_AUTO_FILE"), kRegSuccess);
@@ -124,7 +125,7 @@ TEST_F(HostRegistryTest, DeleteTakesTheSubkeysButNotAKeyThatOnlySharesThePrefix)
   long length = 10;
   EXPECT_EQ(registry.queryValue(open, "", buffer, length), kRegBadKey) << "its key is gone";
 
-  HostRegistry reread(machine.config(), true);
+  HostRegistry reread(machine.config());
   EXPECT_EQ(Query(reread, "Cram-Box_auto_file"), "<error 2>");
   EXPECT_EQ(Query(reread, "Cram-Box_auto_file\\shell\\open\\command"), "<error 2>");
   EXPECT_EQ(Query(reread, "Cram-Box_auto_file2"), "another program's type");
@@ -132,7 +133,7 @@ TEST_F(HostRegistryTest, DeleteTakesTheSubkeysButNotAKeyThatOnlySharesThePrefix)
 }
 
 TEST_F(HostRegistryTest, AMissingFileIsAnEmptyDatabaseThatTheFirstChangeWrites) {
-  HostRegistry registry(machine.config(), true);
+  HostRegistry registry(machine.config());
   EXPECT_EQ(Query(registry, ".zip"), "<error 2>");
   EXPECT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegBadKey);
   EXPECT_FALSE(fs::exists(file()));
@@ -140,21 +141,11 @@ TEST_F(HostRegistryTest, AMissingFileIsAnEmptyDatabaseThatTheFirstChangeWrites) 
   EXPECT_EQ(readDatabase(), "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"x\"\r\n\r\n");
 }
 
-TEST_F(HostRegistryTest, WithoutPersistChangesStayInMemory) {
-  writeDatabase(kDatabase);
-  HostRegistry registry(machine.config(), false);
-  ASSERT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegSuccess);
-  ASSERT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegSuccess);
-  EXPECT_EQ(Query(registry, ".zip"), "");
-  EXPECT_EQ(Query(registry, "Cram-Box_auto_file"), "<error 2>");
-  EXPECT_EQ(readDatabase(), kDatabase);
-}
-
 TEST_F(HostRegistryTest, AReadOnlyFileIsNotReplacedAndTheChangeIsUndone) {
   writeDatabase(kDatabase);
   fs::permissions(file(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  HostRegistry registry(machine.config(), true);
+  HostRegistry registry(machine.config());
   EXPECT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegCantWrite);
   EXPECT_EQ(Query(registry, "Cram-Box_auto_file"), "Cram-Box Archive");
   EXPECT_EQ(readDatabase(), kDatabase);
@@ -167,15 +158,19 @@ struct BadDatabase {
 
 class UnreadableDatabaseTest : public HostRegistryTest, public ::testing::WithParamInterface<BadDatabase> {};
 
+// A dry run over it fails the same way.
 TEST_P(UnreadableDatabaseTest, EveryCallFailsAndTheFileStays) {
   writeDatabase(GetParam().text);
-  HostRegistry registry(machine.config(), true);
-  RegKey key = 0;
-  EXPECT_EQ(registry.openKey(kClassesRoot, ".txt", key), kRegBadDb);
-  EXPECT_EQ(Query(registry, ".txt"), "<error 1>");
-  EXPECT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
-  EXPECT_EQ(registry.deleteKey(kClassesRoot, ".txt"), kRegBadDb);
-  EXPECT_EQ(registry.closeKey(kClassesRoot), kRegBadDb);
+  HostRegistry host(machine.config());
+  DryRunRegistry dry(host);
+  for (Registry* registry : {static_cast<Registry*>(&host), static_cast<Registry*>(&dry)}) {
+    RegKey key = 0;
+    EXPECT_EQ(registry->openKey(kClassesRoot, ".txt", key), kRegBadDb);
+    EXPECT_EQ(Query(*registry, ".txt"), "<error 1>");
+    EXPECT_EQ(registry->setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
+    EXPECT_EQ(registry->deleteKey(kClassesRoot, ".txt"), kRegBadDb);
+    EXPECT_EQ(registry->closeKey(kClassesRoot), kRegBadDb);
+  }
   EXPECT_EQ(readDatabase(), GetParam().text);
 }
 
@@ -202,10 +197,77 @@ TEST_F(HostRegistryTest, ALinkInPlaceOfTheFileIsNotFollowed) {
   const fs::path elsewhere = machine.root() / "elsewhere.reg";
   std::ofstream(elsewhere, std::ios::binary) << kDatabase;
   fs::create_symlink(elsewhere, file());
-  HostRegistry registry(machine.config(), true);
+  HostRegistry registry(machine.config());
   EXPECT_EQ(Query(registry, ".txt"), "<error 1>");
   EXPECT_EQ(registry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegBadDb);
   EXPECT_TRUE(fs::is_symlink(file()));
+}
+
+// A dry run over the machine's database: changes stay in memory, later calls
+// see them, and the file stays as it was.
+class WrittenDatabase : public HostRegistryTest {
+ protected:
+  WrittenDatabase() { writeDatabase(kDatabase); }
+};
+
+class DryRunRegistryTest : public WrittenDatabase {
+ protected:
+  void TearDown() override { EXPECT_EQ(readDatabase(), kDatabase); }
+
+  HostRegistry host{machine.config()};
+  DryRunRegistry dry{host};
+};
+
+TEST_F(DryRunRegistryTest, ChangesStayInMemory) {
+  ASSERT_EQ(dry.setValue(kClassesRoot, ".zip", kRegSz, "", 0), kRegSuccess);
+  ASSERT_EQ(dry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegSuccess);
+  EXPECT_EQ(Query(dry, ".zip"), "");
+  EXPECT_EQ(Query(dry, "Cram-Box_auto_file"), "<error 2>");
+}
+
+TEST_F(DryRunRegistryTest, ADeletedKeyTakesItsSubkeysUntilOneIsSetAgain) {
+  ASSERT_EQ(dry.deleteKey(kClassesRoot, "cram-box_AUTO_file"), kRegSuccess);
+  RegKey key = 0;
+  EXPECT_EQ(dry.openKey(kClassesRoot, "Cram-Box_auto_file\\shell\\open\\command", key), kRegBadKey);
+  EXPECT_EQ(key, 0u);
+  EXPECT_EQ(Query(dry, "Cram-Box_auto_file2"), "another program's type") << "it only shares the prefix";
+  EXPECT_EQ(dry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegBadKey) << "gone already";
+
+  const std::string withNul("new\0old", 7);
+  ASSERT_EQ(dry.setValue(kClassesRoot, "Cram-Box_auto_file\\shell", kRegSz, withNul, 7), kRegSuccess);
+  EXPECT_EQ(Query(dry, "Cram-Box_auto_file\\shell"), "new") << "the text ends at its NUL";
+  EXPECT_EQ(Query(dry, "Cram-Box_auto_file"), "") << "made again as its parent, without the old value";
+  EXPECT_EQ(Query(dry, "Cram-Box_auto_file\\shell\\open\\command"), "<error 2>");
+  ASSERT_EQ(dry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegSuccess);
+  EXPECT_EQ(Query(dry, "Cram-Box_auto_file\\shell"), "<error 2>");
+}
+
+TEST_F(DryRunRegistryTest, ASetKeyIsThereWithTheKeysAboveIt) {
+  ASSERT_EQ(dry.setValue(kClassesRoot, ".rar\\shell\\open\\command", kRegSz, "x", 1), kRegSuccess);
+  RegKey rar = 0, shell = 0;
+  ASSERT_EQ(dry.openKey(kClassesRoot, ".RAR", rar), kRegSuccess);
+  ASSERT_EQ(dry.openKey(rar, "shell", shell), kRegSuccess);
+  EXPECT_EQ(Query(dry, ".rar"), "");
+  std::string value(10, ' ');
+  long length = 2;
+  ASSERT_EQ(dry.queryValue(shell, "open\\command", value, length), kRegSuccess);
+  EXPECT_EQ(value.substr(0, 2), std::string("x\0", 2));
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(dry.closeKey(shell), kRegSuccess);
+  EXPECT_EQ(dry.closeKey(shell), kRegBadKey);
+  EXPECT_EQ(dry.queryValue(shell, "", value, length), kRegBadKey);
+  EXPECT_EQ(dry.closeKey(kClassesRoot), kRegSuccess);
+}
+
+TEST_F(DryRunRegistryTest, RefusesWhatTheDatabaseWouldRefuse) {
+  EXPECT_EQ(dry.setValue(kClassesRoot, "", kRegSz, "x", 1), kRegBadKey) << "the root has no value of its own";
+  EXPECT_EQ(dry.deleteKey(kClassesRoot, ""), kRegBadKey);
+  EXPECT_EQ(dry.deleteKey(kClassesRoot, ".rar"), kRegBadKey);
+  EXPECT_EQ(dry.setValue(kClassesRoot, ".zip\\\\shell", kRegSz, "x", 1), kRegBadKey);
+  EXPECT_EQ(dry.setValue(kClassesRoot, "\\.zip", kRegSz, "x", 1), kRegBadKey);
+  EXPECT_EQ(dry.setValue(kClassesRoot, ".zip", 4, "x", 1), kRegCantWrite) << "text values only";
+  EXPECT_EQ(dry.setValue(0x7777, "", kRegSz, "x", 1), kRegBadKey) << "no such handle";
+  EXPECT_EQ(Query(dry, ".zip"), "Cram-Box_auto_file");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "flow/program.h"
 #include "host/host_platform.h"
 #include "support/machine_dir.h"
+#include "support/scenario.h"
 #include "ui/answers_window_system.h"
 
 namespace removecb {
@@ -26,7 +27,7 @@ constexpr const char* kProduct = "[Cram-Box]";
 struct ProgramOn {
   ProgramOn(const MachineConfig& config, std::string_view answers = "", std::vector<FaultRule> faults = {})
       : windows("answers", answers),
-        host(config, windows, journal, {.instantClock = true, .faults = std::move(faults)}),
+        host(config, windows, journal, {.instantClock = true, .decorate = {.files = testing::WithFaults(std::move(faults))}}),
         program(host.platform()) {}
 
   std::vector<std::string> changes() const {

@@ -11,7 +11,7 @@
 
 #include "host/host_file_system.h"
 #include "host/host_registry.h"
-#include "host/profile_reader.h"
+#include "platform/profile_reader.h"
 #include "support/made_machine.h"
 
 namespace removecb {
@@ -120,7 +120,7 @@ TEST_P(MachineMakerTest, EveryProductAndKeptPathIsThere) {
 
 TEST_P(MachineMakerTest, TheRegistryHoldsTheAssociationAndAnotherProgramsKeys) {
   test::MadeMachine made(On(GetParam()));
-  HostRegistry registry(made.config(), false);
+  HostRegistry registry(made.config());
   auto query = [&](std::string_view key) {
     std::string buffer(500, ' ');
     long length = 500;

@@ -22,6 +22,7 @@ class ScriptedClock final : public Clock {
   Journal* journal = nullptr;
   std::function<void(size_t)> onReading;
 
+  FileTime localDateTime() override { return {}; }
   double secondsSinceMidnight() override {
     double now = taken_ < readings_.size() ? readings_[taken_] : readings_.back() + double(taken_ + 1 - readings_.size());
     if (journal) journal->record(Event{"clock", {}}.add("now", now));

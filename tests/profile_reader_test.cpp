@@ -1,4 +1,4 @@
-#include "host/profile_reader.h"
+#include "platform/profile_reader.h"
 
 #include <gtest/gtest.h>
 

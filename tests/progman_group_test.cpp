@@ -35,6 +35,9 @@ class RecordingDde final : public DdeClient {
   Err linkExecute(std::string_view, std::string_view command) override {
     return note("execute " + std::string(command), executeResult);
   }
+  Err linkRequest(std::string_view, std::string_view item, std::string&) override {
+    return note("request " + std::string(item), {});
+  }
 
  private:
   Err note(std::string what, Err result) {
@@ -59,6 +62,7 @@ class RecordingWindows final : public WindowSystemWrapper {
 class SteppingClock final : public Clock {
  public:
   explicit SteppingClock(double start) : now_(start) {}
+  FileTime localDateTime() override { return {}; }
   double secondsSinceMidnight() override { return now_; }
   void idle(double seconds) override {
     now_ += seconds;

@@ -5,6 +5,7 @@
 #include "wrappers/faulty_files.h"
 #include "wrappers/observed_dde.h"
 #include "wrappers/observed_files.h"
+#include "wrappers/observed_kernel.h"
 #include "wrappers/observed_registry.h"
 #include "wrappers/observed_windows.h"
 #include "wrappers/transcript_journal.h"
@@ -25,6 +26,10 @@ struct CountingFiles final : FileSystem {
   int calls = 0;
   Err find(std::string_view, unsigned, std::string&) override { return counted(); }
   Err list(std::string_view, unsigned, std::vector<std::string>&) override { return counted(); }
+  bool listsBefore(std::string_view a, std::string_view b) override {
+    ++calls;
+    return a < b;
+  }
   Err attributes(std::string_view, unsigned&) override { return counted(); }
   Err setAttributes(std::string_view, unsigned) override { return counted(); }
   Err remove(std::string_view) override { return counted(); }
@@ -151,12 +156,42 @@ TEST(ObservedRegistry, NamesKeysInFullThroughOpenedHandles) {
                            }));
 }
 
+// Makes C:\T\CBnnnn.TMP for a number it picks, unless it is told to fail.
+struct FakeKernel final : Kernel {
+  bool fails = false;
+  unsigned windowsDirectory(std::string&, unsigned) override { return 0; }
+  std::uint32_t versionWord() override { return 0; }
+  int profileString(std::string_view, std::string_view, std::string_view, std::string&, int) override { return 0; }
+  int privateProfileString(std::string_view, std::string_view, std::string_view, std::string&, int,
+                           std::string_view) override {
+    return 0;
+  }
+  unsigned tempFileName(char, std::string_view, unsigned unique, std::string& buffer) override {
+    const unsigned number = fails ? 0 : unique ? unique : 7;
+    buffer = number ? "C:\\T\\CB" + std::to_string(number) + ".TMP" + std::string(1, '\0') + "junk" : "";
+    return number;
+  }
+};
+
+TEST(ObservedKernel, RecordsOnlyTheTemporaryFilesTheKernelMade) {
+  FakeKernel kernel;
+  JsonLinesJournal journal;
+  ObservedKernel observed(kernel, journal);
+  std::string buffer;
+  EXPECT_EQ(observed.tempFileName(0, "cb", 0, buffer), 7u);
+  EXPECT_EQ(observed.tempFileName(0, "cb", 9, buffer), 9u) << "a name only formed";
+  kernel.fails = true;
+  EXPECT_EQ(observed.tempFileName(0, "cb", 0, buffer), 0u);
+  EXPECT_EQ(journal.lines, std::vector<std::string>{R"({"ev":"change","op":"write","path":"C:\\T\\CB7.TMP"})"});
+}
+
 struct FakeDde final : DdeClient {
   Err answer;
   Err setLinkTopic(std::string_view, std::string_view) override { return kNoError; }
   Err setLinkMode(std::string_view, int) override { return kNoError; }
   Err setLinkTimeout(std::string_view, int) override { return kNoError; }
   Err linkExecute(std::string_view, std::string_view) override { return answer; }
+  Err linkRequest(std::string_view, std::string_view, std::string&) override { return answer; }
 };
 
 TEST(ObservedDde, NamesTheServersAnswer) {

@@ -1,5 +1,7 @@
 #include "common/profile_section.h"
 
+#include "common/next_line.h"
+
 #include <algorithm>
 
 #include "common/ansi.h"
@@ -20,13 +22,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-std::string_view NextProfileLine(std::string_view& rest) {
-  size_t end = rest.find('\n');
-  std::string_view line = rest.substr(0, end);
-  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return TrimBlanks(line);
-}
+std::string_view NextProfileLine(std::string_view& rest) { return TrimBlanks(NextLine(rest)); }
 
 std::optional<ProfileSection> FindProfileSection(std::string_view content, std::string_view name) {
   // Nothing after the end-of-file mark is read.

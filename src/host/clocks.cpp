@@ -5,6 +5,8 @@
 #include <ctime>
 #include <thread>
 
+#include "host/local_file_time.h"
+
 namespace removecb {
 
 namespace {
@@ -19,6 +21,8 @@ double RealClock::secondsSinceMidnight() {
   double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
+
+FileTime RealClock::localDateTime() { return LocalFileTime(std::time(nullptr)); }
 
 void RealClock::idle(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

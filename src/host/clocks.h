@@ -9,6 +9,7 @@ namespace removecb {
 class RealClock final : public Clock {
  public:
   double secondsSinceMidnight() override;
+  FileTime localDateTime() override;
   void idle(double seconds) override;
 };
 
@@ -17,6 +18,8 @@ class InstantClock final : public Clock {
   InstantClock();  // starts at the real time of day
   explicit InstantClock(double start) : now_(start) {}
   double secondsSinceMidnight() override { return now_; }
+  // The real one: only waits pass at once.
+  FileTime localDateTime() override { return RealClock().localDateTime(); }
   void idle(double seconds) override;
 
  private:

@@ -2,28 +2,9 @@
 
 #include "common/ansi.h"
 #include "host/progman_groups.h"
+#include "platform/progman.h"
 
 namespace removecb {
-
-namespace {
-
-constexpr std::string_view kProgmanTopic = "PROGMAN|PROGMAN";
-constexpr std::string_view kDeleteGroup = "[DeleteGroup(";
-constexpr std::string_view kCommandEnd = ")]";
-
-// The group name of "[DeleteGroup(name)]"; none for any other command.
-std::optional<std::string_view> DeleteGroupName(std::string_view command) {
-  if (command.size() < kDeleteGroup.size() + kCommandEnd.size() ||
-      !AnsiEqualNoCase(command.substr(0, kDeleteGroup.size()), kDeleteGroup) || !command.ends_with(kCommandEnd))
-    return std::nullopt;
-  std::string_view name = command.substr(kDeleteGroup.size());
-  name.remove_suffix(kCommandEnd.size());
-  // A parenthesis or bracket inside the name breaks the command's syntax.
-  if (name.find_first_of("()[]") != std::string_view::npos) return std::nullopt;
-  return name;
-}
-
-}  // namespace
 
 HostDdeClient::HostDdeClient(const MachineConfig& config, FileSystem& files, Clock& clock, Journal& journal)
     : config_(config), files_(files), clock_(clock), journal_(journal) {}
@@ -50,22 +31,48 @@ Err HostDdeClient::setLinkTimeout(std::string_view window, int tenths) {
   return kNoError;
 }
 
-Err HostDdeClient::linkExecute(std::string_view window, std::string_view command) {
+const HostDdeClient::Link* HostDdeClient::openLink(std::string_view window) const {
   auto link = links_.find(window);
-  if (link == links_.end() || !link->second.open) return kDdeNoResponse;
-  auto name = DeleteGroupName(command);
-  if (!name) return kDdeWontPerform;
-  ProgmanGroups groups(config_, files_);
-  const std::string where = groups.find(*name);
-  if (where.empty()) return kDdeWontPerform;
-  const double timeout = link->second.timeoutTenths / 10.0;
+  return link != links_.end() && link->second.open ? &link->second : nullptr;
+}
+
+Err HostDdeClient::awaitProgman(const Link& link) {
+  const double timeout = link.timeoutTenths / 10.0;
   if (config_.progmanAckDelay > timeout) {
     clock_.idle(timeout);
     return kDdeTimeout;
   }
   clock_.idle(config_.progmanAckDelay);
+  return kNoError;
+}
+
+Err HostDdeClient::linkExecute(std::string_view window, std::string_view command) {
+  const Link* link = openLink(window);
+  if (!link) return kDdeNoResponse;
+  auto name = DeleteGroupName(command);
+  if (!name) return kDdeWontPerform;
+  ProgmanGroups groups(config_, files_);
+  const std::string where = groups.find(*name);
+  if (where.empty()) return kDdeWontPerform;
+  if (Err e = awaitProgman(*link)) return e;
   if (!groups.remove(where)) return kDdeWontPerform;
   journal_.record(Event{"change", {}}.add("op", std::string("group-delete")).add("path", where));
+  return kNoError;
+}
+
+Err HostDdeClient::linkRequest(std::string_view window, std::string_view item, std::string& data) {
+  data.clear();
+  const Link* link = openLink(window);
+  if (!link) return kDdeNoResponse;
+  ProgmanGroups groups(config_, files_);
+  if (AnsiEqualNoCase(item, kGroupsItem)) {
+    data = GroupsItem(groups.names());
+    return kNoError;
+  }
+  const std::string where = groups.find(item);
+  if (where.empty()) return kDdeWontPerform;
+  if (Err e = awaitProgman(*link)) return e;
+  data = GroupItemLine(item, where);
   return kNoError;
 }
 

@@ -14,6 +14,10 @@
 
 namespace removecb {
 
+// A group that Program Manager finds keeps it busy for the machine's
+// acknowledgement delay, whether it deletes the group or reads out its item;
+// what it refuses, and the Groups item, it answers at once. A group's item
+// holds only its first line: nothing here reads the lines of its programs.
 class HostDdeClient final : public DdeClient {
  public:
   HostDdeClient(const MachineConfig& config, FileSystem& files, Clock& clock, Journal& journal);
@@ -22,6 +26,7 @@ class HostDdeClient final : public DdeClient {
   Err setLinkMode(std::string_view window, int mode) override;
   Err setLinkTimeout(std::string_view window, int tenths) override;
   Err linkExecute(std::string_view window, std::string_view command) override;
+  Err linkRequest(std::string_view window, std::string_view item, std::string& data) override;
 
  private:
   struct Link {
@@ -30,10 +35,10 @@ class HostDdeClient final : public DdeClient {
     int timeoutTenths = 50;
   };
 
-  // Where the group is kept (its folder or its .GRP file); empty when there
-  // is no group of that name.
-  std::string findGroup(std::string_view name);
-  bool deleteGroup(const std::string& where);
+  // The window's conversation; null when none is open.
+  const Link* openLink(std::string_view window) const;
+  // Program Manager's answer comes after its delay, unless the time-out ends first.
+  Err awaitProgman(const Link& link);
 
   const MachineConfig& config_;
   FileSystem& files_;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "common/ansi.h"
-#include "host/windows_path.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 

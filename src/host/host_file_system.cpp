@@ -77,6 +77,8 @@ Err HostFileSystem::list(std::string_view directory, unsigned mask, std::vector<
   return kNoError;
 }
 
+bool HostFileSystem::listsBefore(std::string_view a, std::string_view b) { return AnsiToUtf8(a) < AnsiToUtf8(b); }
+
 Err HostFileSystem::attributes(std::string_view path, unsigned& attributes) {
   attributes = kAttrNormal;
   ResolvedPath resolved;

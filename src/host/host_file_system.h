@@ -23,6 +23,8 @@ class HostFileSystem final : public FileSystem {
 
   Err find(std::string_view pattern, unsigned mask, std::string& name) override;
   Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
+  // By host name, byte by byte: the names in UTF-8.
+  bool listsBefore(std::string_view a, std::string_view b) override;
   Err attributes(std::string_view path, unsigned& attributes) override;
   Err setAttributes(std::string_view path, unsigned attributes) override;
   Err remove(std::string_view path) override;

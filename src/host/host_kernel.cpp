@@ -4,24 +4,14 @@
 #include <cstdio>
 
 #include "common/ansi.h"
-#include "host/profile_reader.h"
 #include "host/version_number.h"
+#include "platform/profile_reader.h"
+#include "platform/temp_files.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 
 namespace {
-
-constexpr unsigned kLargestTempNumber = 0xFFFF;
-
-std::string InDirectory(std::string_view directory, std::string_view name) {
-  std::string path(directory);
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  return path.append(name);
-}
-
-bool HasDirectoryPart(std::string_view file) {
-  return file.find_first_of("\\/:") != std::string_view::npos;
-}
 
 std::uint32_t VersionWord(std::string_view text, bool majorInLowByte) {
   VersionNumber v = ParseVersionNumber(text);
@@ -33,12 +23,6 @@ std::string TempName(std::string_view directory, std::string_view prefix, unsign
   char digits[8];
   std::snprintf(digits, sizeof digits, "%04X", number);
   return InDirectory(directory, ToAnsiUpper(prefix.substr(0, 3)) + digits + ".TMP");
-}
-
-void WriteNulTerminated(std::string& buffer, std::string_view text) {
-  if (buffer.size() <= text.size()) buffer.resize(text.size() + 1);
-  std::copy(text.begin(), text.end(), buffer.begin());
-  buffer[text.size()] = '\0';
 }
 
 }  // namespace
@@ -64,16 +48,15 @@ std::uint32_t HostKernel::versionWord() {
 
 int HostKernel::profileString(std::string_view section, std::string_view key,
                                  std::string_view fallback, std::string& buffer, int size) {
-  std::string content = readOrEmpty(InDirectory(config_.windowsDirectory, "WIN.INI"));
+  std::string content = readOrEmpty(ProfileFilePath(config_.windowsDirectory, kWinIni));
   return ReadProfileString(content, section, key, fallback, buffer, size);
 }
 
 int HostKernel::privateProfileString(std::string_view section, std::string_view key,
                                         std::string_view fallback, std::string& buffer, int size,
                                         std::string_view file) {
-  std::string path = HasDirectoryPart(file) ? std::string(file)
-                                            : InDirectory(config_.windowsDirectory, file);
-  return ReadProfileString(readOrEmpty(path), section, key, fallback, buffer, size);
+  std::string content = readOrEmpty(ProfileFilePath(config_.windowsDirectory, file));
+  return ReadProfileString(content, section, key, fallback, buffer, size);
 }
 
 // The file always goes into the temporary directory: without the flag that
@@ -85,18 +68,8 @@ unsigned HostKernel::tempFileName(char, std::string_view prefix, unsigned unique
     WriteNulTerminated(buffer, TempName(config_.temp, prefix, unique & kLargestTempNumber));
     return unique;
   }
-  for (unsigned tries = 0; tries < kLargestTempNumber; ++tries) {
-    lastTempNumber_ = lastTempNumber_ % kLargestTempNumber + 1;
-    std::string name = TempName(config_.temp, prefix, lastTempNumber_);
-    std::string found;
-    if (files_.find(name, kMaskFiles, found)) break;
-    if (!found.empty()) continue;
-    if (files_.writeAll(name, "")) break;
-    WriteNulTerminated(buffer, name);
-    return lastTempNumber_;
-  }
-  WriteNulTerminated(buffer, "");
-  return 0;
+  const auto nameOf = [&](unsigned number) { return TempName(config_.temp, prefix, number); };
+  return MakeTempFile(files_, nameOf, lastTempNumber_, buffer);
 }
 
 }  // namespace removecb

@@ -10,8 +10,7 @@ namespace removecb {
 
 class HostKernel final : public Kernel {
  public:
-  // Files are read and created only through files, so that a wrapper around
-  // it (a dry run) sees the same ones.
+  // Profile files are read, and temporary files made, on the machine's files.
   HostKernel(const MachineConfig& config, FileSystem& files) : config_(config), files_(files) {}
 
   unsigned windowsDirectory(std::string& buffer, unsigned size) override;

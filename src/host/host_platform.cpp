@@ -7,15 +7,6 @@
 #include "host/host_registry.h"
 #include "host/host_run_record.h"
 #include "host/host_version_library.h"
-#include "wrappers/dry_run_files.h"
-#include "wrappers/dry_run_record.h"
-#include "wrappers/faulty_dde.h"
-#include "wrappers/faulty_registry.h"
-#include "wrappers/faulty_run_record.h"
-#include "wrappers/observed_dde.h"
-#include "wrappers/observed_files.h"
-#include "wrappers/observed_registry.h"
-#include "wrappers/observed_windows.h"
 
 namespace removecb {
 
@@ -24,77 +15,44 @@ std::unique_ptr<Clock> MakeClock(bool instant) {
   if (instant) return std::make_unique<InstantClock>();
   return std::make_unique<RealClock>();
 }
-
-std::unique_ptr<DryRunFiles> MakeDryRun(bool dryRun, FileSystem& machine) {
-  if (!dryRun) return nullptr;
-  return std::make_unique<DryRunFiles>(machine);
-}
-
-std::unique_ptr<DryRunRecord> MakeDryRunRecord(bool dryRun, RunRecordStore& machine) {
-  if (!dryRun) return nullptr;
-  return std::make_unique<DryRunRecord>(machine);
-}
 }  // namespace
 
-// Declared in the order they depend on each other. A dry run's overlay lies
-// straight on the host, so injected faults and Program Manager meet the
-// machine as the run left it, exactly as in a real run.
-struct HostPlatform::Services {
-  Services(const MachineConfig& config, WindowSystem& drawer, Journal& sink, HostChoices choices)
-      : journal(sink),
-        clock(MakeClock(choices.instantClock)),
-        hostFiles(config),
-        dryRunFiles(MakeDryRun(choices.dryRun, hostFiles)),
-        machineFiles(dryRunFiles ? static_cast<FileSystem&>(*dryRunFiles) : hostFiles),
-        faults(std::move(choices.faults)),
-        faultyFiles(machineFiles, faults),
-        files(faultyFiles, sink),
+// The kernel and Program Manager work on the machine's files themselves, as
+// a platform's own kernel and Program Manager do.
+struct HostServices::Parts {
+  Parts(const MachineConfig& config, WindowSystem& drawer, Journal& journal, bool instantClock)
+      : clock(MakeClock(instantClock)),
+        files(config),
         kernel(config, files),
         version(config),
-        hostRegistry(config, !choices.dryRun),
-        faultyRegistry(hostRegistry, faults),
-        registry(faultyRegistry, sink),
-        hostDde(config, machineFiles, *clock, sink),
-        faultyDde(hostDde, faults),
-        dde(faultyDde, sink),
-        windows(drawer, sink),
-        hostRecord(config),
-        dryRunRecord(MakeDryRunRecord(choices.dryRun, hostRecord)),
-        faultyRecord(dryRunRecord ? static_cast<RunRecordStore&>(*dryRunRecord) : hostRecord, faults) {}
+        registry(config),
+        dde(config, files, *clock, journal),
+        windows(drawer),
+        record(config) {}
 
-  Journal& journal;
   std::unique_ptr<Clock> clock;
-  HostFileSystem hostFiles;
-  std::unique_ptr<DryRunFiles> dryRunFiles;  // only for a dry run
-  FileSystem& machineFiles;                  // the host, or the overlay on it
-  FaultPlan faults;  // shared by the decorators that inject faults
-  FaultyFiles faultyFiles;
-  ObservedFiles files;
+  HostFileSystem files;
   HostKernel kernel;
   HostVersionLibrary version;
-  HostRegistry hostRegistry;
-  FaultyRegistry faultyRegistry;
-  ObservedRegistry registry;
-  HostDdeClient hostDde;
-  FaultyDde faultyDde;
-  ObservedDde dde;
-  ObservedWindows windows;
-  HostRunRecord hostRecord;
-  std::unique_ptr<DryRunRecord> dryRunRecord;  // only for a dry run
-  FaultyRunRecord faultyRecord;
+  HostRegistry registry;
+  HostDdeClient dde;
+  WindowSystem& windows;
+  HostRunRecord record;
 };
+
+HostServices::HostServices(const MachineConfig& config, WindowSystem& windows, Journal& journal, bool instantClock)
+    : parts_(std::make_unique<Parts>(config, windows, journal, instantClock)) {}
+
+HostServices::~HostServices() = default;
+
+RawServices HostServices::raw() {
+  Parts& p = *parts_;
+  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, *p.clock, p.record};
+}
 
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,
                            HostChoices choices)
-    : services_(std::make_unique<Services>(config, windows, journal, std::move(choices))) {}
-
-HostPlatform::~HostPlatform() = default;
-
-int HostPlatform::callsSeenByFaults() const { return services_->faults.calls(); }
-
-Platform HostPlatform::platform() {
-  Services& s = *services_;
-  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, *s.clock, s.journal, s.faultyRecord};
-}
+    : host_(config, windows, journal, choices.instantClock),
+      stacked_(host_.raw(), journal, {.dryRun = choices.dryRun, .decorate = std::move(choices.decorate)}) {}
 
 }  // namespace removecb

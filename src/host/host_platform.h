@@ -1,37 +1,46 @@
-// The platform of a machine directory: the host's services, each wrapped so
-// that what the program does to the machine reaches the journal.
+// The platform of a machine directory: the host's own services, and over them
+// the decorators that every platform's services get.
 #pragma once
 
 #include <memory>
 
-#include <vector>
-
 #include "host/machine_config.h"
 #include "platform/platform.h"
-#include "wrappers/faulty_files.h"
+#include "wrappers/stacked_platform.h"
 
 namespace removecb {
+
+// The host's services of a machine directory, before any decorator. The
+// journal hears what the host's Program Manager changes.
+class HostServices {
+ public:
+  HostServices(const MachineConfig& config, WindowSystem& windows, Journal& journal, bool instantClock);
+  ~HostServices();
+  HostServices(const HostServices&) = delete;
+  HostServices& operator=(const HostServices&) = delete;
+
+  RawServices raw();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 struct HostChoices {
   bool instantClock = false;
   bool dryRun = false;
-  std::vector<FaultRule> faults;  // for tests: calls that fail on purpose
+  ExtraDecorators decorate;  // for tests: calls that fail on purpose
 };
 
 class HostPlatform {
  public:
   HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal, HostChoices choices);
-  ~HostPlatform();
-  HostPlatform(const HostPlatform&) = delete;
-  HostPlatform& operator=(const HostPlatform&) = delete;
 
-  Platform platform();
-  // For tests: every call the injected faults were asked about.
-  int callsSeenByFaults() const;
+  Platform platform() { return stacked_.platform(); }
 
  private:
-  struct Services;
-  std::unique_ptr<Services> services_;
+  HostServices host_;
+  StackedPlatform stacked_;
 };
 
 }  // namespace removecb

@@ -46,10 +46,7 @@ std::optional<std::string> ReadDatabase(const std::filesystem::path& file) {
 
 }  // namespace
 
-HostRegistry::HostRegistry(const MachineConfig& config, bool persist)
-    : file_(config.registryFile()), persist_(persist) {
-  load();
-}
+HostRegistry::HostRegistry(const MachineConfig& config) : file_(config.registryFile()) { load(); }
 
 void HostRegistry::load() {
   std::optional<std::string> text = ReadDatabase(file_);
@@ -74,10 +71,9 @@ long HostRegistry::resolve(RegKey key, std::string_view subKey, std::string& nam
     if (handle == handles_.end()) return kRegBadKey;
     name = handle->second;
   }
-  if (subKey.empty()) return kRegSuccess;
-  if (subKey.front() == '\\' || subKey.back() == '\\' || subKey.find("\\\\") != std::string_view::npos)
-    return kRegBadKey;
-  name.append("\\").append(subKey);
+  auto path = SubKeyPath(name, subKey);
+  if (!path) return kRegBadKey;
+  name = std::move(*path);
   return kRegSuccess;
 }
 
@@ -104,7 +100,6 @@ void HostRegistry::create(const std::string& name) {
 }
 
 long HostRegistry::commit(std::vector<RegeditKey> before) {
-  if (!persist_) return kRegSuccess;
   const std::string hostName = file_.filename();
   UniqueFd directory(open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   HostEntry existing{hostName, hostName, {}};
@@ -137,16 +132,7 @@ long HostRegistry::queryValue(RegKey key, std::string_view subKey, std::string& 
   if (long e = resolve(key, subKey, name)) return e;
   if (!exists(name)) return kRegBadKey;
   const RegeditKey* found = find(name);
-  const std::string text = found && found->defaultValue ? *found->defaultValue : std::string();
-  if (length <= 0) {
-    length = 0;
-    return kRegSuccess;
-  }
-  const std::size_t n = std::min(text.size(), static_cast<std::size_t>(length) - 1);
-  if (value.size() < n + 1) value.resize(n + 1);
-  value.replace(0, n, text, 0, n);
-  value[n] = '\0';
-  length = static_cast<long>(n + 1);
+  CopyDefaultValue(found && found->defaultValue ? *found->defaultValue : std::string(), value, length);
   return kRegSuccess;
 }
 

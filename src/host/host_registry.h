@@ -15,8 +15,7 @@ namespace removecb {
 
 class HostRegistry final : public Registry {
  public:
-  // Without persist (a dry run) changes stay in memory, and later calls see them.
-  HostRegistry(const MachineConfig& config, bool persist);
+  explicit HostRegistry(const MachineConfig& config);
 
   long openKey(RegKey key, std::string_view subKey, RegKey& result) override;
   long queryValue(RegKey key, std::string_view subKey, std::string& value, long& length) override;
@@ -38,7 +37,6 @@ class HostRegistry final : public Registry {
   long commit(std::vector<RegeditKey> before);
 
   std::filesystem::path file_;
-  bool persist_;
   bool unreadable_ = false;  // never written back, every call fails
   std::vector<RegeditKey> keys_;
   std::map<RegKey, std::string> handles_;

@@ -12,7 +12,7 @@
 
 #include "common/ansi.h"
 #include "host/machine_ini.h"
-#include "host/windows_path.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 

@@ -10,8 +10,8 @@
 
 #include "host/host_entries.h"
 #include "host/unique_fd.h"
-#include "host/windows_path.h"
 #include "platform/errors.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 

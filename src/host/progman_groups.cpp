@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/ansi.h"
-#include "host/windows_path.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 
@@ -77,7 +77,7 @@ std::string ProgmanGroups::find(std::string_view name) {
   if (!startMenu()) return findGroupFile(name);
   // The name becomes one folder name: it may not reach anywhere else.
   if (!IsValidWindowsName(name)) return {};
-  const std::string programs = inWindows("Start Menu\\Programs\\");
+  const std::string programs = programsFolder();
   unsigned attributes = 0;
   std::string spelled;  // the folder's name as the disk has it
   if (files_.attributes(programs + std::string(name), attributes) || !(attributes & kAttrDirectory) ||
@@ -87,16 +87,40 @@ std::string ProgmanGroups::find(std::string_view name) {
 }
 
 std::string ProgmanGroups::findGroupFile(std::string_view name) {
-  std::string progman;
-  if (files_.readAll(inWindows("PROGMAN.INI"), progman)) return {};
-  for (const IniLine& line : GroupLines(progman)) {
-    const std::string file(Value(line));
-    std::string data;
-    if (files_.readAll(file, data)) continue;
-    auto groupName = GroupFileName(data);
-    if (groupName && AnsiEqualNoCase(*groupName, name)) return file;
-  }
+  for (const auto& [file, groupName] : groupFiles())
+    if (AnsiEqualNoCase(groupName, name)) return file;
   return {};
+}
+
+std::vector<std::pair<std::string, std::string>> ProgmanGroups::groupFiles() {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::string progman;
+  if (files_.readAll(inWindows("PROGMAN.INI"), progman)) return found;
+  for (const IniLine& line : GroupLines(progman)) {
+    std::string file(Value(line)), data;
+    if (files_.readAll(file, data)) continue;
+    if (auto groupName = GroupFileName(data)) found.emplace_back(std::move(file), std::move(*groupName));
+  }
+  return found;
+}
+
+std::vector<std::string> ProgmanGroups::names() {
+  if (startMenu()) return folderNames();
+  std::vector<std::string> names;
+  for (auto& [file, groupName] : groupFiles()) names.push_back(std::move(groupName));
+  return names;
+}
+
+std::vector<std::string> ProgmanGroups::folderNames() {
+  const std::string programs = programsFolder();
+  std::vector<std::string> entries, names;
+  if (files_.list(programs, kMaskEverything, entries)) return names;
+  for (std::string& name : entries) {
+    unsigned attributes = 0;
+    if (name != "." && !files_.attributes(programs + name, attributes) && (attributes & kAttrDirectory))
+      names.push_back(std::move(name));
+  }
+  return names;
 }
 
 bool ProgmanGroups::remove(const std::string& where) {

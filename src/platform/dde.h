@@ -1,6 +1,8 @@
-// The DDE client that a window carries: topic, link mode, time-out, execute.
+// The DDE client that a window carries: topic, link mode, time-out, execute
+// and request.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -22,6 +24,9 @@ class DdeClient {
   // Returns when the server acknowledges; fails when it refuses, does not
   // answer in time, or no conversation is open.
   virtual Err linkExecute(std::string_view window, std::string_view command) = 0;
+  // Reads an item of the server's topic into data, changing nothing; fails as
+  // an execute does, or when the server has no such item.
+  virtual Err linkRequest(std::string_view window, std::string_view item, std::string& data) = 0;
 };
 
 }  // namespace removecb

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_time.h"
 
 namespace removecb {
 
@@ -34,11 +35,8 @@ inline bool MaskAdmits(unsigned mask, unsigned attributes) {
   return (needed & ~mask) == 0;
 }
 
-struct FileTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  friend bool operator==(const FileTime&, const FileTime&) = default;
-};
-
+// A handle the platform gives is never negative, so that a decorator may
+// give out negative ones of its own.
 using FileHandle = int;
 
 class FileSystem {
@@ -48,9 +46,12 @@ class FileSystem {
   // of that directory) whose attributes the mask admits; empty when none.
   virtual Err find(std::string_view pattern, unsigned mask, std::string& name) = 0;
   // Every entry of a directory that the mask admits, in the order find takes
-  // them ("." first for a mask with directories); 76 when there is no such
-  // directory.
+  // them ("." first for a mask with directories, then by listsBefore); 76
+  // when there is no such directory.
   virtual Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) = 0;
+  // The order of the names in a listing: true when a comes before b. A
+  // decorator that lists names of its own puts them in this order too.
+  virtual bool listsBefore(std::string_view a, std::string_view b) = 0;
   virtual Err attributes(std::string_view path, unsigned& attributes) = 0;
   virtual Err setAttributes(std::string_view path, unsigned attributes) = 0;
   virtual Err remove(std::string_view path) = 0;

@@ -25,4 +25,16 @@ struct Platform {
   RunRecordStore& record;
 };
 
+// What one platform offers before any decorator: everything but the journal.
+struct RawServices {
+  Kernel& kernel;
+  VersionLibrary& version;
+  FileSystem& files;
+  Registry& registry;
+  DdeClient& dde;
+  WindowSystem& windows;
+  Clock& clock;
+  RunRecordStore& record;
+};
+
 }  // namespace removecb

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,13 @@ class Registry {
   // Deletes key\subKey with its subkeys.
   virtual long deleteKey(RegKey key, std::string_view subKey) = 0;
 };
+
+// The path of key\subKey from the path of key ("" for a root key); none when
+// subKey holds an empty name (a "\" at either end or two in a row).
+std::optional<std::string> SubKeyPath(std::string_view keyPath, std::string_view subKey);
+
+// Hands out a default value as queryValue does: cut to fit length with its
+// NUL, and length set to the bytes written (0 when it left no room at all).
+void CopyDefaultValue(std::string_view text, std::string& value, long& length);
 
 }  // namespace removecb

@@ -21,6 +21,9 @@ class DdeClientWrapper : public DdeClient {
   Err linkExecute(std::string_view window, std::string_view command) override {
     return target_.linkExecute(window, command);
   }
+  Err linkRequest(std::string_view window, std::string_view item, std::string& data) override {
+    return target_.linkRequest(window, item, data);
+  }
 
  private:
   DdeClient& target_;

@@ -1,10 +1,8 @@
 #include "wrappers/dry_run_files.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "common/ansi.h"
-#include "host/local_file_time.h"
 #include "platform/first_listed.h"
 
 namespace removecb {
@@ -30,12 +28,6 @@ std::string TextOf(const WindowsPath& path, std::size_t depth) {
 
 bool DirectlyBelow(const std::string& key, const std::string& prefix) {
   return key.starts_with(prefix) && key.find('\\', prefix.size()) == std::string::npos;
-}
-
-// Listings keep the host's order: its names in UTF-8, byte by byte.
-void SortAsHost(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return AnsiToUtf8(a) < AnsiToUtf8(b); });
 }
 
 }  // namespace
@@ -108,12 +100,13 @@ bool DryRunFiles::inUseOnTarget(std::string_view path) {
   return e == kPermissionDenied;
 }
 
-void DryRunFiles::forgetBelow(const std::string& key) {
-  const std::string prefix = key + '\\';
+void DryRunFiles::goneWithAllBelow(const Place& at, const std::string& name) {
+  const std::string prefix = at.key + '\\';
   auto first = entries_.lower_bound(prefix);
   auto last = first;
   while (last != entries_.end() && last->first.starts_with(prefix)) ++last;
   entries_.erase(first, last);
+  entries_[at.key] = Entry{State::Gone, name, kAttrNormal, {}, {}};
 }
 
 Err DryRunFiles::find(std::string_view pattern, unsigned mask, std::string& name) {
@@ -155,7 +148,8 @@ Err DryRunFiles::list(std::string_view directory, unsigned mask, std::vector<std
     if (DirectlyBelow(entry->first, prefix) && overlaid.state != State::Gone && MaskAdmits(mask, overlaid.attributes))
       merged.push_back(overlaid.name);
   }
-  SortAsHost(merged);
+  std::sort(merged.begin(), merged.end(),
+            [this](const std::string& a, const std::string& b) { return target().listsBefore(a, b); });
   if (mask & kAttrDirectory) names.emplace_back(".");
   names.insert(names.end(), merged.begin(), merged.end());
   return kNoError;
@@ -209,8 +203,7 @@ Err DryRunFiles::removeDirectory(std::string_view path) {
   std::vector<std::string> inside;
   if (Err listed = list(path, kMaskEverything, inside)) return listed;
   if (inside.size() > 1) return kPathFileAccessError;  // more than its own "."
-  forgetBelow(at.key);
-  entries_[at.key] = Entry{State::Gone, name, kAttrNormal, {}, {}};
+  goneWithAllBelow(at, name);
   return kNoError;
 }
 
@@ -279,7 +272,7 @@ Err DryRunFiles::writeAll(std::string_view path, std::string_view content) {
   } else if ((now & kAttrReadOnly) || (!at.written() && inUseOnTarget(path))) {
     return kPermissionDenied;
   }
-  entries_[at.key] = Entry{State::Written, name, now, std::string(content), LocalFileTime(std::time(nullptr))};
+  entries_[at.key] = Entry{State::Written, name, now, std::string(content), clock_.localDateTime()};
   return kNoError;
 }
 
@@ -287,6 +280,22 @@ Err DryRunFiles::copy(std::string_view from, std::string_view to) {
   std::string content;
   if (Err e = readAll(from, content)) return e;
   return writeAll(to, content);
+}
+
+bool DryRunFiles::answersReadsOf(std::string_view path) {
+  Place at;
+  if (Err e = place(path, at)) return e == kPathNotFound;
+  return at.entry && at.entry->state != State::Attributed;
+}
+
+Err DryRunFiles::removeWithContents(std::string_view path) {
+  Place at;
+  if (Err e = placeForChange(path, at)) return e;
+  unsigned now = 0;
+  std::string name;
+  if (Err e = current(path, at, now, name)) return e;
+  goneWithAllBelow(at, name);
+  return kNoError;
 }
 
 }  // namespace removecb

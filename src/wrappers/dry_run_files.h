@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "host/windows_path.h"
+#include "platform/clock.h"
+#include "platform/windows_path.h"
 #include "wrappers/file_system_wrapper.h"
 
 namespace removecb {
 
 class DryRunFiles final : public FileSystemWrapper {
  public:
-  explicit DryRunFiles(FileSystem& target) : FileSystemWrapper(target) {}
+  // A file written here is dated by the clock.
+  DryRunFiles(FileSystem& target, Clock& clock) : FileSystemWrapper(target), clock_(clock) {}
 
   Err find(std::string_view pattern, unsigned mask, std::string& name) override;
   Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
@@ -30,6 +32,14 @@ class DryRunFiles final : public FileSystemWrapper {
   Err readAll(std::string_view path, std::string& content) override;
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+
+  // Whether a read of the path finds what the overlay holds: the file was
+  // written or deleted here, or a directory above it went.
+  bool answersReadsOf(std::string_view path);
+  // A file, or a directory with all it holds, taken away whatever their
+  // attributes, as another program of the machine takes them (Program
+  // Manager a group); 53 when there is nothing.
+  Err removeWithContents(std::string_view path);
 
  private:
   // What the overlay holds for one path. Only Written carries content; an
@@ -61,12 +71,13 @@ class DryRunFiles final : public FileSystemWrapper {
   // As place, for a call that changes what the path names.
   Err placeForChange(std::string_view path, Place& at);
   bool inUseOnTarget(std::string_view path);
-  // Entries below a directory that goes: all of them are gone already.
-  void forgetBelow(const std::string& key);
+  // What the path named is gone, and the entries below it go with it.
+  void goneWithAllBelow(const Place& at, const std::string& name);
 
+  Clock& clock_;
   std::map<std::string, Entry> entries_;
+  // Negative, so that they are never the target's.
   std::set<FileHandle> handles_;
-  // The target's handles are descriptors, never negative.
   FileHandle lastHandle_ = 0;
 };
 

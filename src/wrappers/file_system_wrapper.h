@@ -17,6 +17,7 @@ class FileSystemWrapper : public FileSystem {
   Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override {
     return target_.list(directory, mask, names);
   }
+  bool listsBefore(std::string_view a, std::string_view b) override { return target_.listsBefore(a, b); }
   Err attributes(std::string_view path, unsigned& attributes) override {
     return target_.attributes(path, attributes);
   }

@@ -104,6 +104,19 @@ bool SetHostAttributes(const fs::path& file, unsigned attributes) {
   return true;
 }
 
+unsigned HostAttributes(const fs::path& entry) {
+  unsigned attributes = fs::is_directory(fs::symlink_status(entry)) ? kAttrDirectory : kAttrNormal;
+  if ((fs::symlink_status(entry).permissions() & fs::perms::owner_write) == fs::perms::none)
+    attributes |= kAttrReadOnly;
+  char text[64];
+  const ssize_t n = lgetxattr(entry.c_str(), kXattr, text, sizeof text - 1);
+  if (n > 0) {
+    text[n] = '\0';
+    attributes |= static_cast<unsigned>(std::strtoul(text, nullptr, 16)) & (kAttrHidden | kAttrSystem | kAttrArchive);
+  }
+  return attributes;
+}
+
 bool HostSupportsXattrs(const fs::path& directory) {
   fs::path probe = directory / ".xattr-probe";
   WriteHostFile(probe, "");

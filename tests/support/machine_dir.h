@@ -48,6 +48,8 @@ class MachineDir {
 // Sets attributes on a host file as the host file system keeps them (write
 // bit and user.DOSATTRIB); false when the file system lacks extended attributes.
 bool SetHostAttributes(const std::filesystem::path& file, unsigned attributes);
+// The attributes a host file or directory carries in the same places.
+unsigned HostAttributes(const std::filesystem::path& entry);
 bool HostSupportsXattrs(const std::filesystem::path& directory);
 void SetModified(const std::filesystem::path& file, const FileTime& local);
 

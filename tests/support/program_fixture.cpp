@@ -12,7 +12,7 @@ Platform WithClock(Platform platform, Clock* clock) {
 
 ProgramFixture::ProgramFixture(FixtureChoices choices)
     : windows("answers", choices.answers),
-      host(machine.config(), windows, journal, {.instantClock = true, .faults = std::move(choices.faults)}),
+      host(machine.config(), windows, journal, {.instantClock = true, .decorate = {.files = WithFaults(std::move(choices.faults))}}),
       program(WithClock(host.platform(), choices.clock)) {
   program.state.WinDir = "c:\\windows\\";
   program.state.DestDir = "C:\\CB\\";

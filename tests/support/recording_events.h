@@ -1,11 +1,13 @@
 // A small window for window-system tests, an event target that writes down
-// what reaches it, and a journal that keeps every event.
+// what reaches it, a journal that keeps every event, and a clock that writes
+// down every wait.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/journal.h"
 #include "platform/window_system.h"
 
@@ -15,6 +17,19 @@ class RecordingJournal final : public Journal {
  public:
   std::vector<Event> events;
   void record(const Event& event) override { events.push_back(event); }
+};
+
+// Its time passes only by the waits.
+class IdlingClock final : public Clock {
+ public:
+  double secondsSinceMidnight() override { return now; }
+  FileTime localDateTime() override { return {1996, 8, 13, 12, 0, 0}; }
+  void idle(double seconds) override {
+    idled.push_back(seconds);
+    now += seconds;
+  }
+  double now = 1000;
+  std::vector<double> idled;
 };
 
 inline FormDef SmallFormDef(std::string name) {

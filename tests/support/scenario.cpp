@@ -12,6 +12,9 @@
 #include "host/machine.h"
 #include "ui/answers_window_system.h"
 #include "wrappers/fan_out_journal.h"
+#include "wrappers/faulty_dde.h"
+#include "wrappers/faulty_registry.h"
+#include "wrappers/faulty_run_record.h"
 #include "wrappers/window_system_wrapper.h"
 
 namespace removecb::testing {
@@ -111,7 +114,15 @@ void Scenario::editMachineIni(std::string_view from, std::string_view to) const 
 }
 
 RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock) const {
-  return run(RunSetup{.answers = std::string(answers), .faults = std::move(faults), .instantClock = instantClock});
+  return runOn(answers, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal, const auto& run) {
+    HostPlatform host(config, windows, journal,
+                      {.instantClock = instantClock, .decorate = {.files = WithFaults(std::move(faults))}});
+    run(host.platform());
+  });
+}
+
+RunResult Scenario::runOn(std::string_view answers, const PlatformBuilder& build) const {
+  return runOn(RunSetup{.answers = std::string(answers)}, build);
 }
 
 namespace {
@@ -129,6 +140,18 @@ class ChosenAnswers final : public WindowSystemWrapper {
 }  // namespace
 
 RunResult Scenario::run(const RunSetup& setup) const {
+  auto plan = std::make_shared<FaultPlan>(setup.faults);
+  RunResult result = runOn(setup, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                      const auto& run) {
+    HostPlatform host(config, windows, journal,
+                      {.instantClock = setup.instantClock, .decorate = WithFaultsEverywhere(plan)});
+    run(host.platform());
+  });
+  result.platformCalls = plan->calls();
+  return result;
+}
+
+RunResult Scenario::runOn(const RunSetup& setup, const PlatformBuilder& build) const {
   MachineConfig config;
   std::string problem;
   if (!LoadMachine(dir_, config, problem)) throw std::runtime_error(problem);
@@ -140,16 +163,28 @@ RunResult Scenario::run(const RunSetup& setup) const {
   std::optional<ChosenAnswers> chosen;
   if (setup.answerBoxes) chosen.emplace(answers, setup.answerBoxes);
   WindowSystem& windows = chosen ? static_cast<WindowSystem&>(*chosen) : answers;
-  HostPlatform host(config, windows, journal, {.instantClock = setup.instantClock, .faults = setup.faults});
   RunResult result;
-  {
-    UninstallProgram program(host.platform());
+  build(config, windows, journal, [&](Platform platform) {
+    UninstallProgram program(platform);
     result.end = RunProgram(program);
-  }
+  });
   result.events = std::move(recording.events);
   result.unused = answers.unusedEntries();
-  result.platformCalls = host.callsSeenByFaults();
   return result;
+}
+
+FilesDecorator WithFaults(std::vector<FaultRule> rules) {
+  if (rules.empty()) return {};
+  return [rules = std::move(rules)](FileSystem& below) { return std::make_unique<FaultyFiles>(below, rules); };
+}
+
+ExtraDecorators WithFaultsEverywhere(std::shared_ptr<FaultPlan> plan) {
+  return {
+      .files = [plan](FileSystem& below) { return std::make_unique<FaultyFiles>(below, *plan); },
+      .registry = [plan](Registry& below) { return std::make_unique<FaultyRegistry>(below, *plan); },
+      .dde = [plan](DdeClient& below) { return std::make_unique<FaultyDde>(below, *plan); },
+      .record = [plan](RunRecordStore& below) { return std::make_unique<FaultyRunRecord>(below, *plan); },
+  };
 }
 
 std::vector<std::string> TreeOf(const std::filesystem::path& dir) {

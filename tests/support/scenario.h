@@ -5,14 +5,18 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/machine_config.h"
 #include "make_machine/machine_maker.h"
 #include "platform/journal.h"
 #include "platform/outcome.h"
+#include "platform/platform.h"
 #include "wrappers/faulty_files.h"
+#include "wrappers/stacked_platform.h"
 
 namespace removecb::testing {
 
@@ -42,6 +46,8 @@ struct RunResult {
 // How a run goes beyond its response file.
 struct RunSetup {
   std::string answers;
+  // Faults in the files, the database, the DDE client and the run record,
+  // all calls counted together.
   std::vector<FaultRule> faults;
   bool instantClock = true;
   // When set, answers every message box in the response file's place, which
@@ -71,12 +77,24 @@ class Scenario {
   void editMachineIni(std::string_view from, std::string_view to) const;
 
   RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true) const;
+  // A run on a platform of the caller's making: build makes it for the
+  // machine, the run's windows and journal, and hands it to run.
+  using PlatformBuilder = std::function<void(const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                             const std::function<void(Platform)>& run)>;
+  RunResult runOn(std::string_view answers, const PlatformBuilder& build) const;
   RunResult run(const RunSetup& setup) const;
 
  private:
+  RunResult runOn(const RunSetup& setup, const PlatformBuilder& build) const;
+
   std::filesystem::path dir_;
   machine::MachineLayout layout_;
 };
+
+// Injected faults as the files' decorator; none without rules.
+FilesDecorator WithFaults(std::vector<FaultRule> rules);
+// One plan of faults over every service that can fail.
+ExtraDecorators WithFaultsEverywhere(std::shared_ptr<FaultPlan> plan);
 
 // Every file and directory below the machine directory, relative, sorted.
 std::vector<std::string> TreeOf(const std::filesystem::path& dir);

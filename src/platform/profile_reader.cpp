@@ -1,10 +1,11 @@
-#include "host/profile_reader.h"
+#include "platform/profile_reader.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "common/ansi.h"
 #include "common/profile_section.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 
@@ -47,6 +48,11 @@ int ReadProfileString(std::string_view content, std::string_view section,
   std::copy_n(value.begin(), count, buffer.begin());
   buffer[count] = '\0';
   return static_cast<int>(count);
+}
+
+std::string ProfileFilePath(std::string_view windowsDirectory, std::string_view file) {
+  if (file.find_first_of("\\/:") != std::string_view::npos) return std::string(file);
+  return InDirectory(windowsDirectory, file);
 }
 
 }  // namespace removecb

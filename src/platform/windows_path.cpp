@@ -1,4 +1,4 @@
-#include "host/windows_path.h"
+#include "platform/windows_path.h"
 
 #include "common/ansi.h"
 
@@ -28,6 +28,12 @@ bool IsValidWindowsName(std::string_view name) {
   for (char c : name)
     if (IsBadCharacter(c) || IsSeparator(c)) return false;
   return true;
+}
+
+std::string InDirectory(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path.append(name);
 }
 
 Err ParseWindowsPath(std::string_view text, WindowsPath& path) {

@@ -15,4 +15,10 @@ int ReadProfileString(std::string_view content, std::string_view section,
                       std::string_view key, std::string_view fallback,
                       std::string& buffer, int size);
 
+inline constexpr std::string_view kWinIni = "WIN.INI";
+
+// The file that a profile function reads: a bare name lies in the Windows
+// directory, a name with a directory part is taken as it is.
+std::string ProfileFilePath(std::string_view windowsDirectory, std::string_view file);
+
 }  // namespace removecb

@@ -26,4 +26,7 @@ Err ParseWindowsPath(std::string_view text, WindowsPath& path);
 // True when a single name could be one of the machine's file names.
 bool IsValidWindowsName(std::string_view name);
 
+// A name inside a directory, one backslash between them.
+std::string InDirectory(std::string_view directory, std::string_view name);
+
 }  // namespace removecb

@@ -1,0 +1,25 @@
+// Temporary files as the kernel makes them when it picks the number itself.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace removecb {
+
+inline constexpr unsigned kLargestTempNumber = 0xFFFF;
+
+// Tries the numbers after last in turn, round to 1 after the largest, until
+// nameOf gives a name that files does not hold, and makes that file, empty.
+// The name goes into buffer; returns its number, or 0 (and an empty name)
+// when a search or the making fails, nameOf gives no name, or every number
+// is taken.
+unsigned MakeTempFile(FileSystem& files, const std::function<std::string(unsigned)>& nameOf, unsigned& last,
+                      std::string& buffer);
+
+// Text and a NUL from the buffer's first character on; a short buffer grows.
+void WriteNulTerminated(std::string& buffer, std::string_view text);
+
+}  // namespace removecb
