@@ -26,6 +26,10 @@ class FaultyDde final : public DdeClientWrapper {
     if (Err e = plan_.fault("linkExecute", command)) return e;
     return DdeClientWrapper::linkExecute(window, command);
   }
+  Err linkRequest(std::string_view window, std::string_view item, std::string& data) override {
+    if (Err e = plan_.fault("linkRequest", item)) return e;
+    return DdeClientWrapper::linkRequest(window, item, data);
+  }
 
  private:
   FaultPlan& plan_;

@@ -36,7 +36,8 @@ struct StackedPlatform::Stack {
         dryRun(choices.dryRun ? std::make_unique<DryRun>(raw, sink) : nullptr),
         machineFiles(BelowObservation(dryRun, &DryRun::files, raw.files)),
         files(Decorated(choices.decorate.files, machineFiles, extraFiles), sink),
-        kernel(BelowObservation(dryRun, &DryRun::kernel, raw.kernel), sink),
+        kernel(Decorated(choices.decorate.kernel, BelowObservation(dryRun, &DryRun::kernel, raw.kernel), extraKernel),
+               sink),
         registry(Decorated(choices.decorate.registry, BelowObservation(dryRun, &DryRun::registry, raw.registry),
                            extraRegistry),
                  sink),
@@ -52,6 +53,7 @@ struct StackedPlatform::Stack {
   FileSystem& machineFiles;        // the raw files, or the dry run's overlay on them
   // The caller's decorators, when there are.
   std::unique_ptr<FileSystem> extraFiles;
+  std::unique_ptr<Kernel> extraKernel;
   std::unique_ptr<Registry> extraRegistry;
   std::unique_ptr<DdeClient> extraDde;
   std::unique_ptr<RunRecordStore> extraRecord;

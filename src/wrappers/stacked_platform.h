@@ -20,6 +20,7 @@ using FilesDecorator = Decorator<FileSystem>;
 // What a caller adds between the dry run and observation; none: nothing.
 struct ExtraDecorators {
   Decorator<FileSystem> files;
+  Decorator<Kernel> kernel;
   Decorator<Registry> registry;
   Decorator<DdeClient> dde;
   Decorator<RunRecordStore> record;

@@ -13,6 +13,7 @@
 #include "ui/answers_window_system.h"
 #include "wrappers/fan_out_journal.h"
 #include "wrappers/faulty_dde.h"
+#include "wrappers/faulty_kernel.h"
 #include "wrappers/faulty_registry.h"
 #include "wrappers/faulty_run_record.h"
 #include "wrappers/window_system_wrapper.h"
@@ -181,6 +182,7 @@ FilesDecorator WithFaults(std::vector<FaultRule> rules) {
 ExtraDecorators WithFaultsEverywhere(std::shared_ptr<FaultPlan> plan) {
   return {
       .files = [plan](FileSystem& below) { return std::make_unique<FaultyFiles>(below, *plan); },
+      .kernel = [plan](Kernel& below) { return std::make_unique<FaultyKernel>(below, *plan); },
       .registry = [plan](Registry& below) { return std::make_unique<FaultyRegistry>(below, *plan); },
       .dde = [plan](DdeClient& below) { return std::make_unique<FaultyDde>(below, *plan); },
       .record = [plan](RunRecordStore& below) { return std::make_unique<FaultyRunRecord>(below, *plan); },
