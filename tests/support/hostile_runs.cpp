@@ -31,11 +31,15 @@ std::string ReadHost(const fs::path& file) {
 }
 
 // Every replace of a file is synced: on a disk that makes a run some fifteen
-// times slower than in memory, where the many runs of these tests go.
+// times slower than in memory, where the many runs of these tests go when
+// there is room enough there for all of them at once.
 fs::path ScratchFolder() {
+  constexpr std::uintmax_t kRoomNeeded = 256u << 20;
   std::error_code error;
   const fs::path memory = "/dev/shm";
-  if (fs::is_directory(memory, error) && access(memory.c_str(), W_OK) == 0) return memory;
+  if (fs::is_directory(memory, error) && access(memory.c_str(), W_OK) == 0 &&
+      fs::space(memory, error).available >= kRoomNeeded && !error)
+    return memory;
   return fs::temp_directory_path();
 }
 
