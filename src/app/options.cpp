@@ -7,7 +7,9 @@ namespace removecb {
 const char* const kUsage =
     "usage: removecb [--machine DIR] [--ui auto|gui|console] [--answers FILE]\n"
     "                [--transcript FILE] [--log FILE] [--clock real|instant]\n"
-    "                [--dry-run] [--help] [--version]\n";
+    "                [--dry-run] [--help] [--version]\n"
+    "An uninstall that did not finish leaves its record in DIR/removecb-run.journal;\n"
+    "the next start offers to finish it.\n";
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& problem) {
   Options options;
