@@ -78,6 +78,9 @@ TEST(DryRunWholeRun, PlansEveryChangeOfARealRunAndChangesNothing) {
         EXPECT_TRUE(line.ends_with(mark)) << line;
         if (line.ends_with(mark)) line.replace(line.size() - mark.size(), mark.size(), "}");
       }
+      // The summary of the planned changes is the real run's, and says so.
+      if (line.starts_with(R"({"ev":"summary")") && line.ends_with(R"(,"planned":true})"))
+        line.replace(line.size() - 5, 4, "false");
       unplanned.push_back(line);
     }
     EXPECT_GT(changes, 10);

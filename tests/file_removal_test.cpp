@@ -142,6 +142,29 @@ TEST(FileRemoval, VerifiedFileGoesOnlyWhenItsSizeOrDateMatches) {
     if (!row.removed) {
       EXPECT_EQ(AttributesOf(f, kFile), row.attributes);
     }
+    EXPECT_EQ(f.seen().kept(), row.removed ? std::vector<std::string>{}
+                                           : std::vector<std::string>{std::string(kFile) + "|differs"});
+  }
+}
+
+TEST(FileRemoval, AKeptFileIsNotedWithWhatWasFoundAndWhatWasExpected) {
+  struct Row {
+    Verification check;
+    const char* expected;
+    const char* detail;
+  };
+  const Row rows[] = {
+      {kCompareSize, "6", "size 5 bytes, 6 expected"},
+      {kCompareDate, "1/16/96 2:22:00 AM", "dated 8/13/96 2:05:09 PM, 1/16/96 2:22:00 AM expected"},
+  };
+  for (const Row& row : rows) {
+    ProgramFixture f({.answers = "OK\n"});
+    f.machine.writeFile(kFile, kContent, FileSetup{.modified = kStamp});
+    RemoveVerifiedFile(f.program, row.check, kFile, row.expected);
+    std::vector<Event> kept = f.seen().ofKind("kept");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().text("detail"), row.detail);
+    EXPECT_TRUE(kept.front().note);
   }
 }
 
@@ -167,6 +190,7 @@ TEST(FileRemoval, FileInUseStaysAndEachRoutineSaysSo) {
     EXPECT_THAT(seen.messages(), ElementsAre(row.message));
     EXPECT_EQ(seen.ofKind("msgbox").front().text("title"), "Uninstall Cram-Box");
     EXPECT_EQ(PointerBeforeFirstMessage(seen), "default");
+    EXPECT_THAT(seen.kept(), ElementsAre(std::string(kFile) + "|in-use"));
     holder.letGo();
     EXPECT_TRUE(f.machine.exists(kFile));
   }
@@ -182,19 +206,26 @@ TEST(FileRemoval, FailingStepsLeaveTheirErrorForTheCaller) {
     Err error;
     std::vector<std::string> messages;
     bool removed;
+    const char* kept;  // the reason noted, none when nullptr
   };
   const Row rows[] = {
-      {"search fails", Routine::Verified, kFile, {"find", kFile, kDiskNotReady}, false, kDiskNotReady, {}, false},
-      {"search fails", Routine::Plain, kFile, {"find", kFile, kDiskNotReady}, false, kDiskNotReady, {}, false},
-      {"no such drive", Routine::Verified, "Q:\\CRAMBOX.DLL", {}, false, kDeviceUnavailable, {}, false},
+      {"search fails", Routine::Verified, kFile, {"find", kFile, kDiskNotReady}, false, kDiskNotReady, {}, false,
+       "not-found"},
+      {"search fails", Routine::Plain, kFile, {"find", kFile, kDiskNotReady}, false, kDiskNotReady, {}, false,
+       "not-found"},
+      {"no such drive", Routine::Verified, "Q:\\CRAMBOX.DLL", {}, false, kDeviceUnavailable, {}, false,
+       "not-found"},
       {"size unreadable", Routine::Verified, kFile, {"length", kFile, kDeviceIoError}, true, kDeviceIoError,
-       {"0|Device I/O error\nC:\\CB\\CRAMBOX.DLL file not removed."}, false},
+       {"0|Device I/O error\nC:\\CB\\CRAMBOX.DLL file not removed."}, false, "unreadable"},
       {"deletion fails", Routine::Verified, kFile, {"remove", kFile, kPermissionDenied}, true, kPermissionDenied,
-       {}, false},
+       {}, false, "delete-failed"},
       {"deletion fails", Routine::Plain, kFile, {"remove", kFile, kPermissionDenied}, true, kPermissionDenied,
-       {"0|Permission denied\nC:\\CB\\CRAMBOX.DLL file not removed."}, false},
+       {"0|Permission denied\nC:\\CB\\CRAMBOX.DLL file not removed."}, false, "delete-failed"},
+      {"attributes stay, deletion goes on", Routine::Plain, kFile,
+       {"setAttributes", kFile, kPermissionDenied}, true, kPermissionDenied,
+       {"0|Permission denied\nC:\\CB\\CRAMBOX.DLL file not removed."}, true, nullptr},
       {"attributes stay, deletion goes on", Routine::Verified, kFile, {"setAttributes", kFile, kPermissionDenied},
-       true, kPermissionDenied, {}, true},
+       true, kPermissionDenied, {}, true, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.name) + (row.routine == Routine::Verified ? " verified" : " plain"));
@@ -204,6 +235,19 @@ TEST(FileRemoval, FailingStepsLeaveTheirErrorForTheCaller) {
     EXPECT_TRUE(f.program.err.is(row.error)) << f.program.err.number();
     EXPECT_EQ(f.seen().messages(), row.messages);
     EXPECT_EQ(f.machine.exists(kFile), !row.removed);
+    EXPECT_EQ(f.seen().kept(), row.kept ? std::vector<std::string>{std::string(row.path) + "|" + row.kept}
+                                        : std::vector<std::string>{});
+  }
+}
+
+TEST(FileRemoval, AReadOnlyFileWhoseAttributesStayIsNotedAsReadOnly) {
+  for (Routine routine : {Routine::Verified, Routine::Plain}) {
+    ProgramFixture f({.answers = routine == Routine::Plain ? "OK\n" : "",
+                      .faults = {{"setAttributes", kFile, kPermissionDenied}}});
+    f.machine.writeFile(kFile, kContent, FileSetup{.attributes = kAttrReadOnly});
+    EXPECT_TRUE(Remove(f, routine, kFile));
+    EXPECT_TRUE(f.machine.exists(kFile));
+    EXPECT_THAT(f.seen().kept(), ElementsAre(std::string(kFile) + "|read-only"));
   }
 }
 
@@ -261,6 +305,7 @@ TEST(DirectoryRemoval, GoesOnlyWhenNothingIsLeftInIt) {
     Err error;
     std::vector<std::string> messages;
     bool removed;
+    const char* kept = nullptr;  // the reason noted
   };
   const auto empty = [](const test::MachineDir& m) { m.makeDirectory("C:\\CB\\SUB"); };
   const auto holding = [](unsigned attributes) {
@@ -270,15 +315,16 @@ TEST(DirectoryRemoval, GoesOnlyWhenNothingIsLeftInIt) {
   };
   const Row rows[] = {
       {"empty", kDir, empty, {}, true, kNoError, {}, true},
-      {"a hidden file", kDir, holding(kAttrHidden), {}, false, kNoError, {kUnable}, false},
-      {"a system file", kDir, holding(kAttrSystem), {}, false, kNoError, {kUnable}, false},
+      {"a hidden file", kDir, holding(kAttrHidden), {}, false, kNoError, {kUnable}, false, "files-left"},
+      {"a system file", kDir, holding(kAttrSystem), {}, false, kNoError, {kUnable}, false, "files-left"},
       {"an empty subdirectory", kDir, [](const test::MachineDir& m) { m.makeDirectory("C:\\CB\\SUB\\EMPTY"); },
-       {}, false, kPathFileAccessError, {kError}, false},
+       {}, false, kPathFileAccessError, {kError}, false, "removal-failed"},
       {"not there", kDir, [](const test::MachineDir&) {}, {}, true, kNoError, {}, false},
       {"empty text", "", empty, {}, true, kNoError, {}, false},
-      {"listing fails", kDir, empty, {{"find", kDir, kDiskNotReady, 1}}, true, kDiskNotReady, {}, false},
+      {"listing fails", kDir, empty, {{"find", kDir, kDiskNotReady, 1}}, true, kDiskNotReady, {}, false,
+       "unreadable"},
       {"removal fails", kDir, empty, {{"removeDirectory", "C:\\CB\\SUB", kPermissionDenied}}, false,
-       kPermissionDenied, {kError}, false},
+       kPermissionDenied, {kError}, false, "removal-failed"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -291,6 +337,8 @@ TEST(DirectoryRemoval, GoesOnlyWhenNothingIsLeftInIt) {
     EXPECT_EQ(f.seen().messages(), row.messages);
     EXPECT_EQ(f.machine.exists("C:\\CB\\SUB"), existed && !row.removed);
     EXPECT_THAT(f.seen().statuses(), IsEmpty());
+    EXPECT_EQ(f.seen().kept(), row.kept ? std::vector<std::string>{std::string(kDir) + "|" + row.kept}
+                                        : std::vector<std::string>{});
   }
 }
 

@@ -218,7 +218,9 @@ TEST(FinishDirectories, APkzipDirectoryThatIsTheInstallationDirectoryGoesOnce) {
 
 // The registry's failure message is the last answer before the group step,
 // so the click comes at the group's pause: there is no Cancel check left
-// to ask the question, and every later pause ends at once.
+// to ask the question, and every later pause ends at once. Only the wait
+// for Program Manager's acknowledgement, which never looks at Cancel, runs
+// its time.
 TEST(FinishCancel, CancelDuringTheGroupPauseOnlyShortensThePauses) {
   Scenario s(kWindows95);
   EditRegistry(s, "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file", "[HKEY_CLASSES_ROOT\\Other_file");
@@ -232,10 +234,12 @@ TEST(FinishCancel, CancelDuringTheGroupPauseOnlyShortensThePauses) {
     if (e.kind == "input" && e.text("window") == "RemoveC2") clicked = true;
     if (!clicked) continue;
     if (e.kind == "status") after.push_back(e.text("object"));
-    if (e.kind == "pause") after.push_back(e.text("ended"));
+    if (e.kind == "pause" && std::get<double>(*e.find("seconds")) == 2.5) after.push_back("acknowledgement");
+    else if (e.kind == "pause") after.push_back(e.text("ended"));
   }
   ASSERT_TRUE(clicked);
   EXPECT_EQ(after.front(), "cancel") << "the group's pause";
+  EXPECT_EQ(after[1], "acknowledgement");
   EXPECT_THAT(after, Not(Contains("time")));
   EXPECT_THAT(after, Contains("Cram-Box directory"));
   EXPECT_FALSE(s.exists(s.layout().group()));

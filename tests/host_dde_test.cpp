@@ -77,6 +77,23 @@ MachineOptions On(WindowsRelease windows) {
   return options;
 }
 
+TEST(HostDdeTest, TakesTheDeletedGroupsNumberOutOfTheOrderWhereverItStands) {
+  const std::pair<const char*, const char*> orders[] = {
+      {"Order= 3 1 2", "Order= 1 2"}, {"Order=1 3 2", "Order= 1 2"}, {"Order= 3", "Order="}, {"Order= 1 2", "Order= 1 2"}};
+  for (const auto& [before, after] : orders) {
+    SCOPED_TRACE(before);
+    Progman progman(On(WindowsRelease::Windows31));
+    const fs::path ini = progman.machine.host("C:\\WINDOWS\\PROGMAN.INI");
+    std::string text = ReadHost(ini);
+    text.replace(text.find("Order= 2 1 3"), 12, before);
+    WriteHost(ini, text);
+    ASSERT_EQ(progman.deleteGroup("[DeleteGroup(Cram-Box 2.2)]"), kNoError);
+    const std::string now = ReadHost(ini);
+    EXPECT_NE(now.find(std::string("\n") + after + "\r\n"), std::string::npos) << now;
+    EXPECT_EQ(now.find("Group3="), std::string::npos) << now;
+  }
+}
+
 TEST(HostDdeTest, DeletesAGroupFileAndItsLineInProgmanIni) {
   Progman progman(On(WindowsRelease::Windows31));
   const std::string before = ReadHost(progman.machine.host("C:\\WINDOWS\\PROGMAN.INI"));
@@ -89,6 +106,9 @@ TEST(HostDdeTest, DeletesAGroupFileAndItsLineInProgmanIni) {
   const std::string line = "Group3=C:\\WINDOWS\\CRAM-BOX.GRP\r\n";
   ASSERT_NE(expected.find(line), std::string::npos);
   expected.erase(expected.find(line), line.size());
+  // Its number goes from the order of the groups too.
+  ASSERT_NE(expected.find("Order= 2 1 3\r\n"), std::string::npos);
+  expected.replace(expected.find("Order= 2 1 3\r\n"), 14, "Order= 2 1\r\n");
   EXPECT_EQ(ReadHost(progman.machine.host("C:\\WINDOWS\\PROGMAN.INI")), expected);
 
   ASSERT_EQ(progman.journal.events.size(), 1u);

@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"FirstOfRepeatedSections", "[s]\na=1\n[t]\nk=9\n[S]\nk=2\n", "s", "k", "FB"},
         ProfileCase{"KeyInOtherSectionNotFound", "[t]\nk=1\n[s]\nj=2\n", "s", "k", "FB"},
         ProfileCase{"KeysBeforeAnySectionIgnored", "k=0\n[s]\nk=1\n", "s", "k", "1"},
+        ProfileCase{"BracketInValueIsNoHeader", "[s]\nj=[t]\n k=1\n\t[t]\nk=2\n", "s", "k", "1"},
+        ProfileCase{"BracketAfterOtherTextIsNoHeader", "x [s]\nk=1\n\r[s]\nk=2\n \t[s]\nk=3\n", "s", "k", "3"},
         ProfileCase{"LineWithoutEqualsIsNoKey", "[s]\nk\nk=1\n", "s", "k", "1"},
         ProfileCase{"KeyNameIsWholeName", "[s]\nkey=1\nk=2\n", "s", "k", "2"},
         ProfileCase{"ValueKeepsLaterEquals", "[s]\nk=a=b\n", "s", "k", "a=b"},

@@ -60,6 +60,10 @@ TEST(Resume, AnInterruptedRunIsFinishedFromWhereItStoodAndItsTemporaryFileGoes) 
   EXPECT_THAT(Unfinished(box, clean), ElementsAre());
   EXPECT_THAT(Violations(box, clean), ElementsAre());
   EXPECT_TRUE(second.unused.empty());
+  ASSERT_EQ(second.ofKind("summary").size(), 1u);
+  EXPECT_THAT(second.ofKind("summary").front().as<Event::Texts>("winini"),
+              ElementsAre("[Cram-Box]", "ZIP=C:\\CB\\CRAM-BOX.EXE ^.ZIP", "CRAM-BOX.EXE=C:\\CB\\CRAM-BOX.EXE"))
+      << "what this run took out";
 }
 
 TEST(Resume, TheFilesAreCheckedAgainAndAFileChangedSinceStays) {

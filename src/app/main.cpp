@@ -6,14 +6,16 @@
 
 #include "app/options.h"
 #include "common/ansi.h"
-#include "host/clocks.h"
 #include "app/window_choice.h"
 #include "flow/program.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
+#include "host/signal_interrupts.h"
 #include "ui/answers_window_system.h"
 #include "wrappers/fan_out_journal.h"
+#include "wrappers/interruptible_windows.h"
 #include "wrappers/log_journal.h"
+#include "wrappers/run_summary.h"
 #include "wrappers/transcript_journal.h"
 
 using namespace removecb;
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
   if (!parsed) return UsageError(problem);
   const Options& options = *parsed;
   if (options.help) {
-    std::cout << kUsage;
+    std::cout << kUsage << '\n' << kHelp;
     return 0;
   }
   if (options.version) {
@@ -79,18 +81,24 @@ int main(int argc, char** argv) {
     journal.add(*transcript);
   }
 
-  std::unique_ptr<WindowSystem> windows = ChooseWindowSystem(options, problem);
-  if (!windows) return UsageError(problem);
-  HostPlatform host(config, *windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
+  RunSummary summary(options.dryRun);
+  journal.add(summary);
 
-  // People read the log's times as the real time of day, whatever the clock
-  // of the run.
-  RealClock timeOfDay;
+  // Ctrl+C and a request to end are the user's, as the Cancel button.
+  SignalInterrupts interrupts;
+  std::unique_ptr<WindowSystem> drawer = ChooseWindowSystem(options, interrupts, config.version, problem);
+  if (!drawer) return UsageError(problem);
+  InterruptibleWindows windows(*drawer, interrupts, journal);
+  HostPlatform host(config, windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
+
+  // People read the log's times as the real date and time of day, whatever
+  // the clock of the run.
   std::unique_ptr<LogJournal> log;
   if (!options.log.empty()) {
     std::ostream* out = OpenOutput(options.log, logFile);
     if (out == nullptr) return UsageError("cannot write the log " + options.log);
-    log = std::make_unique<LogJournal>(*out, timeOfDay, options.dryRun);
+    log = std::make_unique<LogJournal>(*out, LocalDateTime,
+                                       LogHeader{.machine = machineDir, .program = kVersionText, .dryRun = options.dryRun});
     journal.add(*log);
   }
 
@@ -103,10 +111,22 @@ int main(int argc, char** argv) {
     // transcript's last line.
     end.reason = std::string("internal error: ") + fault.what();
   }
-  if (!end.reason.empty()) std::cerr << "removecb: " << end.reason << "\n";
-  ReportUnused(*windows, journal);
-  journal.record(Event{"end", {}}
-                     .add("outcome", std::string(OutcomeName(end.outcome)))
-                     .add("status", static_cast<long long>(ExitStatus(end.outcome))));
+  if (!end.reason.empty()) std::cerr << "removecb: " << AnsiToUtf8(end.reason) << "\n";
+  ReportUnused(*drawer, journal);
+  if (summary.runBegan()) {
+    const Event summed = summary.event();
+    journal.record(summed);
+    // People see the summary where they see the run; a transcript on
+    // standard output keeps it to itself.
+    std::ostream& people = options.transcript == "-" ? std::cerr : std::cout;
+    people << '\n';
+    for (const std::string& line : SummaryLines(summed, false)) people << AnsiToUtf8(line) << '\n';
+    people << AnsiToUtf8(ClosingLine(summed)) << std::endl;
+  }
+  Event ended = Event{"end", {}}
+                    .add("outcome", std::string(OutcomeName(end.outcome)))
+                    .add("status", static_cast<long long>(ExitStatus(end.outcome)));
+  if (!end.reason.empty()) ended.add("reason", end.reason);
+  journal.record(ended);
   return ExitStatus(end.outcome);
 }

@@ -7,12 +7,45 @@ namespace removecb {
 const char* const kUsage =
     "usage: removecb [--machine DIR] [--ui auto|gui|console] [--answers FILE]\n"
     "                [--transcript FILE] [--log FILE] [--clock real|instant]\n"
-    "                [--dry-run] [--help] [--version]\n"
-    "An uninstall that did not finish leaves its record in DIR/removecb-run.journal;\n"
-    "the next start offers to finish it.\n";
+    "                [--dry-run] [--unattended [--on-error abort|ignore]]\n"
+    "                [--help] [--version]\n";
+
+const char* const kHelp =
+    "Uninstall Cram-Box: removes Cram-Box 2.2 from a Windows 3.1 or Windows 95\n"
+    "machine, as its own uninstaller does.\n"
+    "\n"
+    "The machine directory holds the machine's drives as folders (drive_c/ for\n"
+    "C:), its settings in machine.ini and its registration database in\n"
+    "registry.reg; nothing outside it is read or changed.\n"
+    "\n"
+    "  --machine DIR        the machine directory (default: $REMOVECB_MACHINE)\n"
+    "  --ui auto|gui|console  real windows (X11), the terminal, or real windows\n"
+    "                       when DISPLAY is set (auto, the default)\n"
+    "  --answers FILE       a response file answers in the user's place\n"
+    "  --transcript FILE    every action as JSON Lines; - for standard output\n"
+    "  --log FILE           a log for people: each change, the answers, a summary\n"
+    "  --clock real|instant instant: pauses end at once, as if their time passed\n"
+    "  --dry-run            plan every change and make none; says so throughout\n"
+    "  --unattended         no person: Yes to start, each message its default\n"
+    "                       button; Abort/Retry/Ignore as --on-error says\n"
+    "  --on-error abort|ignore  with --unattended: the answer to an error\n"
+    "                       (default abort)\n"
+    "  --help               this text\n"
+    "  --version            the program's version\n"
+    "\n"
+    "Ctrl+C asks for Cancel as the Cancel button does; a second one ends the\n"
+    "program after its current step (status 5).\n"
+    "\n"
+    "An uninstall that did not finish (a failure, an exit, a crash) leaves its\n"
+    "record in DIR/removecb-run.journal; the next start offers to finish it.\n"
+    "\n"
+    "Exit status: 0 completed, 1 completed with directories left, 2 usage,\n"
+    "3 refused (not installed), 4 declined, 5 cancelled, 6 failed,\n"
+    "7 the response file ran out or did not fit.\n";
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& problem) {
   Options options;
+  bool onErrorGiven = false;
   const std::map<std::string, std::string*> texts = {
       {"--machine", &options.machine},
       {"--answers", &options.answers},
@@ -43,6 +76,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       options.version = true;
     } else if (word == "--dry-run") {
       options.dryRun = true;
+    } else if (word == "--unattended") {
+      options.unattended = true;
+    } else if (word == "--on-error") {
+      if (!takeValue()) return std::nullopt;
+      if (value == "abort") options.ignoreErrors = false;
+      else if (value == "ignore") options.ignoreErrors = true;
+      else {
+        problem = "--on-error takes abort or ignore, not '" + value + "'";
+        return std::nullopt;
+      }
+      onErrorGiven = true;
     } else if (auto text = texts.find(word); text != texts.end()) {
       if (!takeValue()) return std::nullopt;
       if (value.empty()) {
@@ -71,6 +115,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       problem = "unknown option '" + args[i] + "'";
       return std::nullopt;
     }
+  }
+  if (onErrorGiven && !options.unattended) {
+    problem = "--on-error goes with --unattended";
+    return std::nullopt;
+  }
+  if (options.unattended && !options.answers.empty()) {
+    problem = "--unattended and --answers both take the user's place: give one";
+    return std::nullopt;
   }
   return options;
 }

@@ -17,6 +17,8 @@ struct Options {
   std::string log;
   bool instantClock = false;
   bool dryRun = false;
+  bool unattended = false;
+  bool ignoreErrors = false;  // --on-error ignore; abort otherwise
   bool help = false;
   bool version = false;
 };
@@ -25,5 +27,7 @@ struct Options {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& problem);
 
 extern const char* const kUsage;
+// --help: the usage, a line for each option, and what a machine directory is.
+extern const char* const kHelp;
 
 }  // namespace removecb

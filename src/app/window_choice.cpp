@@ -7,6 +7,7 @@
 
 #include "ui/answers_window_system.h"
 #include "ui/console_window_system.h"
+#include "ui/word_wrap.h"
 #ifdef REMOVECB_HAVE_GUI
 #include "gui/fltk_window_system.h"
 #endif
@@ -22,14 +23,28 @@ bool HaveDisplay() {
 }
 #endif
 
-std::unique_ptr<WindowSystem> RealWindows(std::string& problem) {
+std::unique_ptr<WindowSystem> Console(const Options& options, const Interrupts& interrupts) {
+  return std::make_unique<ConsoleWindowSystem>(0, std::cout,
+                                               ConsoleChoices{.interrupts = &interrupts,
+                                                              .dryRun = options.dryRun,
+                                                              .unattended = options.unattended,
+                                                              .onError = options.ignoreErrors ? kIdIgnore : kIdAbort,
+                                                              .width = TerminalColumns(1)});
+}
+
+std::unique_ptr<WindowSystem> RealWindows(const Options& options, const Interrupts& interrupts,
+                                          std::string_view windowsVersion, std::string& problem) {
 #ifdef REMOVECB_HAVE_GUI
   if (!HaveDisplay()) {
     problem = "--ui gui needs an X display (is DISPLAY set?)";
     return nullptr;
   }
-  return std::make_unique<FltkWindowSystem>();
+  return std::make_unique<FltkWindowSystem>(GuiChoices{
+      .interrupts = &interrupts, .dryRun = options.dryRun, .windowsVersion = std::string(windowsVersion)});
 #else
+  (void)options;
+  (void)interrupts;
+  (void)windowsVersion;
   problem = "this removecb was built without real windows; use --ui console";
   return nullptr;
 #endif
@@ -37,7 +52,10 @@ std::unique_ptr<WindowSystem> RealWindows(std::string& problem) {
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> ChooseWindowSystem(const Options& options, std::string& problem) {
+std::unique_ptr<WindowSystem> ChooseWindowSystem(const Options& options, const Interrupts& interrupts,
+                                                 std::string_view windowsVersion, std::string& problem) {
+  // Nobody to look at windows: the console draws what happens.
+  if (options.unattended) return Console(options, interrupts);
   if (!options.answers.empty()) {
     std::ifstream in(options.answers, std::ios::binary);
     if (!in) {
@@ -50,14 +68,14 @@ std::unique_ptr<WindowSystem> ChooseWindowSystem(const Options& options, std::st
   }
   switch (options.ui) {
     case UiChoice::Gui:
-      return RealWindows(problem);
+      return RealWindows(options, interrupts, windowsVersion, problem);
     case UiChoice::Console:
-      return std::make_unique<ConsoleWindowSystem>(0, std::cout);
+      return Console(options, interrupts);
     case UiChoice::Auto:
 #ifdef REMOVECB_HAVE_GUI
-      if (HaveDisplay()) return std::make_unique<FltkWindowSystem>();
+      if (HaveDisplay()) return RealWindows(options, interrupts, windowsVersion, problem);
 #endif
-      return std::make_unique<ConsoleWindowSystem>(0, std::cout);
+      return Console(options, interrupts);
   }
   return nullptr;
 }

@@ -24,19 +24,23 @@ std::string_view TrimBlanks(std::string_view text) {
 
 std::string_view NextProfileLine(std::string_view& rest) { return TrimBlanks(NextLine(rest)); }
 
+// A header line is one whose first character other than a blank is "[", so
+// only the text's "[" characters need a look: no other line is split off.
 std::optional<ProfileSection> FindProfileSection(std::string_view content, std::string_view name) {
   // Nothing after the end-of-file mark is read.
   const size_t fileEnd = std::min(content.find(kEndOfFile), content.size());
-  std::string_view rest = content.substr(0, fileEnd);
+  const std::string_view text = content.substr(0, fileEnd);
   std::optional<ProfileSection> found;
-  while (!rest.empty()) {
-    const size_t lineStart = fileEnd - rest.size();
-    std::string_view line = NextProfileLine(rest);
-    if (line.empty() || line.front() != '[') continue;
+  for (size_t bracket = text.find('['); bracket != std::string_view::npos; bracket = text.find('[', bracket + 1)) {
+    size_t lineStart = bracket;
+    while (lineStart > 0 && IsBlank(text[lineStart - 1])) --lineStart;
+    if (lineStart > 0 && text[lineStart - 1] != '\n') continue;
     if (found) {
       found->end = lineStart;
       return found;
     }
+    std::string_view rest = text.substr(lineStart);
+    std::string_view line = NextProfileLine(rest);
     if (AnsiEqualNoCase(TrimBlanks(line.substr(1, line.find(']') - 1)), name))
       found = ProfileSection{fileEnd - rest.size(), fileEnd};
   }

@@ -76,8 +76,7 @@ void RemovePkwareList(Program& program) {
 
 void RemoveProductList(Program& program) {
   Preamble(program, "Removing: ", "Cram-Box Files");
-  for (const ProductFile& file : kProductFiles) {
-    const std::string path = PathOf(program, file);
+  for (const std::string& path : ProductListPaths(program)) {
     CheckedRemoval(program, [&] {
       return RemoveVerifiedFile(program, kCompareDate, path, program.run.ReleaseStamp);
     });
@@ -86,10 +85,8 @@ void RemoveProductList(Program& program) {
 
 void RemovePifFiles(Program& program) {
   Preamble(program, "Removing: ", "Cram-Box files");
-  for (const ProductFile& file : kPifFiles) {
-    const std::string path = PathOf(program, file);
+  for (const std::string& path : PifPaths(program))
     CheckedRemoval(program, [&] { return RemovePlainFile(program, path); });
-  }
 }
 
 }  // namespace
@@ -102,10 +99,44 @@ Err SplitEntry(std::string_view entry, std::string& path, std::string& expectati
   return kNoError;
 }
 
+bool ListsRun(const RunState& run) { return !run.RemovePkware || run.PkDirAnswer == kIdYes; }
+
+int LargestEntry(const RunState& run) { return run.RemovePkware ? kLargestWithPkware : kLargestWithoutPkware; }
+
+std::vector<std::string> DescriptorEntryPaths(Program& program, int first, int last) {
+  std::vector<std::string> paths;
+  for (int index = first; index <= last; ++index) {
+    const std::string entry = ReadDescriptor(program, "Files", "File" + std::to_string(index));
+    if (entry.empty()) break;
+    std::string path, expectation;
+    if (!SplitEntry(entry, path, expectation)) paths.push_back(path);
+  }
+  return paths;
+}
+
+std::vector<std::string> PkwareListPaths(const Program& program) {
+  std::vector<std::string> paths;
+  for (const SizedFile& file : kPkwareFiles) paths.push_back(program.state.PkzipDir + file.name);
+  paths.push_back(program.state.PkzipDir + "CRAM-BOX.BAT");
+  return paths;
+}
+
+std::vector<std::string> ProductListPaths(const Program& program) {
+  std::vector<std::string> paths;
+  for (const ProductFile& file : kProductFiles) paths.push_back(PathOf(program, file));
+  return paths;
+}
+
+std::vector<std::string> PifPaths(const Program& program) {
+  std::vector<std::string> paths;
+  for (const ProductFile& file : kPifFiles) paths.push_back(PathOf(program, file));
+  return paths;
+}
+
 void RemoveFilePhases(Program& program) {
   const RunState& run = program.run;
-  const int largest = run.RemovePkware ? kLargestWithPkware : kLargestWithoutPkware;
-  if (!run.RemovePkware || run.PkDirAnswer == kIdYes) {
+  const int largest = LargestEntry(run);
+  if (ListsRun(run)) {
     int firstEmpty = 0;
     if (DescriptorPresent(program)) firstEmpty = RemoveDescriptorFiles(program, largest);
     if (firstEmpty <= largest) {

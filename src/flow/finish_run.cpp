@@ -7,6 +7,7 @@
 #include "flow/program.h"
 #include "flow/recorded_steps.h"
 #include "flow/startup.h"
+#include "platform/run_notes.h"
 #include "support/file_removal.h"
 #include "support/pause.h"
 #include "support/progman_group.h"
@@ -19,6 +20,7 @@ constexpr double kStepSeconds = 1.1;
 constexpr double kEndSeconds = 3.1;
 constexpr const char* kFileType = "Cram-Box_auto_file";
 constexpr long kValueBuffer = 500;
+constexpr const char* kGroupName = "Cram-Box 2.2";
 
 void BeginStep(Program& program) {
   program.err.clear();
@@ -58,24 +60,24 @@ void RemoveProgramGroup(Program& program) {
   BeginStep(program);
   program.progress.SetStatus("Removing: ", "Cram-Box Program Group");
   Pause(program, kStepSeconds, kSecondPauseFlag);
-  DeleteProgmanGroup(program, program.confirmation.name(), "Cram-Box 2.2");
+  DeleteProgmanGroup(program, program.confirmation.name(), kGroupName);
   if (program.err.any()) {
     program.pointer(Pointer::Default);
     program.message("Failed to remove Cram-Box Program Group");
+  } else {
+    program.os.journal.record(TextNote(notes::kGroup, "name", kGroupName));
   }
   Pause(program, kStepSeconds, kSecondPauseFlag);
 }
 
 void RemoveLeftovers(Program& program) {
-  const ProgramState& s = program.state;
   BeginStep(program);
-  const std::string groupFile = std::string("CRAM-BOX") + (s.WinVersion >= "3.95" ? ".LNK" : ".GRP");
+  std::vector<std::string> paths = LeftoverPaths(program);
+  const std::string uninstaller = paths.back();
+  paths.pop_back();
   program.progress.SetStatus("Removing: ", "Cram-Box initial files.");
   Pause(program, kStepSeconds, kSecondPauseFlag);
-  for (const std::string& path : {s.WinDir + groupFile, s.WinDir + "CRAM-BOX.INI", s.InfDir + "REMOVECB.INF",
-                                  s.DestDir + "CRAM-BOX.GID"})
-    CheckedRemoval(program, [&] { return RemovePlainFile(program, path); });
-  const std::string uninstaller = s.DestDir + "REMOVECB.EXE";
+  for (const std::string& path : paths) CheckedRemoval(program, [&] { return RemovePlainFile(program, path); });
   CheckedRemoval(program, [&] {
     return RemoveVerifiedFile(program, kCompareDate, uninstaller, program.run.ReleaseStamp);
   });
@@ -96,6 +98,13 @@ bool RemoveDirectories(Program& program) {
 }
 
 }  // namespace
+
+std::vector<std::string> LeftoverPaths(const Program& program) {
+  const ProgramState& s = program.state;
+  const std::string groupFile = std::string("CRAM-BOX") + (s.WinVersion >= "3.95" ? ".LNK" : ".GRP");
+  return {s.WinDir + groupFile, s.WinDir + "CRAM-BOX.INI", s.InfDir + "REMOVECB.INF", s.DestDir + "CRAM-BOX.GID",
+          s.DestDir + "REMOVECB.EXE"};
+}
 
 void FinishRun(Program& program) {
   BeginStep(program);

@@ -9,6 +9,8 @@
 #include "flow/program.h"
 #include "flow/readers.h"
 #include "flow/startup.h"
+#include "flow/what_stays.h"
+#include "platform/run_notes.h"
 #include "support/file_removal.h"
 #include "support/pause.h"
 
@@ -108,6 +110,9 @@ void ConfirmRemoval(Program& program) {
     program.pointer(Pointer::Default);
     EndProgram(program, Outcome::Declined);
   }
+  program.removalBegun = true;
+  program.os.journal.record(Note(std::string(notes::kRemovalBegan)));
+  NoteKeptByAnswers(program);
 }
 
 }  // namespace
@@ -142,6 +147,12 @@ void RemovePkzipPrograms(Program& program) {
     const std::string path = program.state.DestDir + file.name;
     CheckedRemoval(program, [&] { return RemoveVerifiedFile(program, kCompareSize, path, file.size); });
   }
+}
+
+std::vector<std::string> PkzipProgramPaths(const Program& program) {
+  std::vector<std::string> paths;
+  for (const PkzipProgram& file : kPkzipPrograms) paths.push_back(program.state.DestDir + file.name);
+  return paths;
 }
 
 }  // namespace removecb

@@ -3,6 +3,9 @@
 // installation directory.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace removecb {
 
 class Program;
@@ -13,5 +16,8 @@ void PrepareAndConfirm(Program& program);
 void SwitchToProgressWindow(Program& program);
 // When the user allowed it for the installation directory.
 void RemovePkzipPrograms(Program& program);
+
+// The three PKZIP programs of the installation directory.
+std::vector<std::string> PkzipProgramPaths(const Program& program);
 
 }  // namespace removecb

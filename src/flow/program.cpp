@@ -4,6 +4,7 @@
 #include "flow/resume.h"
 #include "flow/startup.h"
 #include "flow/uninstall_run.h"
+#include "flow/what_stays.h"
 
 namespace removecb {
 
@@ -16,10 +17,10 @@ UninstallProgram::UninstallProgram(const Platform& platform) : Program(platform)
   progress.setEndProgram([this] { EndProgram(*this, Outcome::Cancelled); });
 }
 
-void EndProgram(Program& program, Outcome outcome) {
+void EndProgram(Program& program, Outcome outcome, std::string reason) {
   FinalCleanup(program);
   program.forms.destroyAll();
-  throw ProgramEnd{outcome, {}};
+  throw ProgramEnd{outcome, std::move(reason)};
 }
 
 ProgramEnd RunProgram(Program& program) {
@@ -31,6 +32,9 @@ ProgramEnd RunProgram(Program& program) {
     // The host may end the program too (a response file that does not fit):
     // what is open closes as at every end.
     FinalCleanup(program);
+    const bool early = end.outcome != Outcome::Completed && end.outcome != Outcome::CompletedDirsLeft;
+    if (program.removalBegun && early)
+      NoteNotReached(program, end.reason.empty() ? OutcomeName(end.outcome) : end.reason);
     return end;
   }
 }

@@ -7,6 +7,8 @@
 #include "flow/pre_removal.h"
 #include "flow/program.h"
 #include "flow/uninstall_run.h"
+#include "flow/what_stays.h"
+#include "platform/run_notes.h"
 #include "support/file_removal.h"
 
 namespace removecb {
@@ -56,6 +58,13 @@ void OfferToFinish(Program& program, const RunRecord& record) {
 
 void FinishUnfinishedRun(Program& program) {
   program.runUnderWay = true;
+  // For the log and the summary, as the run began it.
+  Journal& journal = program.os.journal;
+  journal.record(Note(std::string(notes::kRunBegan)));
+  journal.record(TextNote(notes::kWindows, "version", program.state.WinVersion));
+  program.removalBegun = true;
+  journal.record(Note(std::string(notes::kRemovalBegan)));
+  NoteKeptByAnswers(program);
   SwitchToProgressWindow(program);
   RemoveRecordedTemporaries(program);
   RemoveProduct(program);

@@ -7,6 +7,7 @@
 #include "flow/program.h"
 #include "flow/readers.h"
 #include "flow/resume.h"
+#include "platform/run_notes.h"
 #include "support/rest.h"
 
 namespace removecb {
@@ -16,19 +17,24 @@ namespace {
 constexpr double kNoticeSeconds = 1.25;
 
 // Holds the notice window for its time: no window event is processed.
-void WaitWithoutEvents(Clock& clock, double seconds) {
+void WaitWithoutEvents(Program& program, double seconds) {
+  Clock& clock = program.os.clock;
   double t0 = clock.secondsSinceMidnight();
   for (;;) {
     double t1 = clock.secondsSinceMidnight();
-    if (t1 > t0 + seconds || t1 < t0) return;
+    if (t1 > t0 + seconds || t1 < t0) break;
     RestBeforeNextReading(clock, t0 + seconds - t1);
   }
+  program.os.journal.record(PauseEvent(seconds, false, false));
 }
 
-[[noreturn]] void Refuse(Program& program, std::string_view text) {
+// The reason is for people: the log and the console say it beside the
+// message.
+[[noreturn]] void Refuse(Program& program, std::string_view text, const std::string& reason) {
+  program.os.journal.record(TextNote(notes::kRefusal, "reason", reason));
   program.pointer(Pointer::Default);
   program.message(text);
-  EndProgram(program, Outcome::Refused);
+  EndProgram(program, Outcome::Refused, std::string(text) + " " + reason);
 }
 
 // The one failure exit of start-up for errors raised by its steps.
@@ -96,7 +102,7 @@ void StartUp(Program& program) {
   CenterForm(program, program.notice);
   program.forms.show(program.notice);
   program.forms.repaint(program.notice);
-  WaitWithoutEvents(os.clock, kNoticeSeconds);
+  WaitWithoutEvents(program, kNoticeSeconds);
   program.forms.hide(program.notice);
   program.forms.unload(program.notice);
 
@@ -118,16 +124,24 @@ void StartUp(Program& program) {
   unsigned n = os.kernel.windowsDirectory(buffer, 255);
   s.WinDir = AddBackslash(ToAnsiLower(buffer.substr(0, std::min<size_t>(n, buffer.size()))));
 
-  if (ReadWinIniValue(program, kWinIniSection, "Version") != kProductVersion)
-    Refuse(program, "Unable to uninstall Cram-Box.");
+  const std::string installed = ReadWinIniValue(program, kWinIniSection, "Version");
+  if (installed != kProductVersion)
+    Refuse(program, "Unable to uninstall Cram-Box.",
+           installed.empty() ? "Cram-Box is not installed: WIN.INI has no Version= in a [Cram-Box] section."
+                             : "WIN.INI's [Cram-Box] section names version " + installed +
+                                   ", and this uninstaller removes version " + kProductVersion + ".");
 
   s.WinVersion = GetWinVer(program, VersionSource::VersionResource);
+  program.os.journal.record(TextNote(notes::kWindows, "version", s.WinVersion));
   s.InfDir = VersionAbove(s.WinVersion, "3.95") ? s.WinDir + "INF\\" : s.WinDir;
 
   std::string c = ReadWinIniValue(program, kWinIniSection, "CBPath");
   std::string d = ReadDescriptor(program, "Paths", "DestPath");
   bool cMissing = c.empty() || c == "\\";
-  if (cMissing && d.empty()) Refuse(program, "Unable to uninstall Cram-Box");
+  if (cMissing && d.empty())
+    Refuse(program, "Unable to uninstall Cram-Box",
+           "Neither WIN.INI (CBPath=) nor the descriptor " + s.InfDir + kDescriptorName +
+               " (DestPath=) names the installation directory.");
   if (cMissing) c = d;
   s.InstallPath = AddBackslash(c);
 
@@ -136,7 +150,7 @@ void StartUp(Program& program) {
     program.err.raise(e);
     StartUpFailed(program);
   }
-  if (found.empty()) Refuse(program, "Unable to uninstall Cram-Box.");
+  if (found.empty()) Refuse(program, "Unable to uninstall Cram-Box.", "There is no " + s.WinDir + "win.ini.");
 
   program.pointer(Pointer::Default);
   program.forms.show(program.confirmation);

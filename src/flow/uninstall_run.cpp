@@ -6,6 +6,7 @@
 #include "flow/program.h"
 #include "flow/recorded_steps.h"
 #include "flow/winini_cleanup.h"
+#include "platform/run_notes.h"
 
 namespace removecb {
 
@@ -14,6 +15,7 @@ void YesAction(Program& program) {
   // second run nested in the first would remove things twice over.
   if (program.runUnderWay) return;
   program.runUnderWay = true;
+  program.os.journal.record(Note(std::string(notes::kRunBegan)));
   program.run = RunState{};
   PrepareAndConfirm(program);
   RecordRun(program);

@@ -6,6 +6,7 @@
 #include "flow/program.h"
 #include "flow/readers.h"
 #include "flow/recorded_steps.h"
+#include "platform/run_notes.h"
 #include "support/ini_text.h"
 #include "support/pause.h"
 
@@ -64,7 +65,8 @@ void MakeBackup(Program& program) {
   program.progress.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
   StepPause(program);
   run.BackupInProgress = true;
-  Recovered(program, [&] { return program.os.files.copy(winDir + "win.ini", run.BackupName); });
+  if (Recovered(program, [&] { return program.os.files.copy(winDir + "win.ini", run.BackupName); }))
+    program.os.journal.record(TextNote(notes::kBackup, "path", run.BackupName));
   if (program.err.any()) BackupFailed(program);
   run.BackupInProgress = false;
   run.WinIniEditing = true;

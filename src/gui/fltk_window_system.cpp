@@ -14,10 +14,20 @@ namespace removecb {
 
 bool FltkWindowSystem::displayAvailable() { return CanOpenDisplay(); }
 
-FltkWindowSystem::FltkWindowSystem() {
+namespace {
+// How long a wait for the user sleeps before it looks at the interrupts.
+constexpr double kWaitSeconds = 0.2;
+constexpr const char* kDryRunMark = " - Dry run";
+}  // namespace
+
+FltkWindowSystem::FltkWindowSystem(GuiChoices choices) : choices_(std::move(choices)) {
   OpenDisplay();
-  UseHelveticaFaces();
+  UseWindowsFaces(choices_.windowsVersion);
   metrics_ = ScreenMetrics::FromDisplay();
+}
+
+bool FltkWindowSystem::interruptedSince(int seen) const {
+  return choices_.interrupts && choices_.interrupts->count() != seen;
 }
 
 FltkWindowSystem::~FltkWindowSystem() = default;
@@ -30,7 +40,8 @@ FormWindow* FltkWindowSystem::windowOf(Form& form) {
 void FltkWindowSystem::load(Form& form) {
   if (windowOf(form) != nullptr) return;
   auto window = std::make_unique<FormWindow>(form, metrics_,
-                                             [this](WindowEvent event) { queue_.push_back(std::move(event)); });
+                                             [this](WindowEvent event) { queue_.push_back(std::move(event)); },
+                                             choices_.dryRun ? kDryRunMark : "");
   window->pointer(hourglass_);
   windows_[&form] = std::move(window);
 }
@@ -41,7 +52,7 @@ void FltkWindowSystem::show(Form& form) {
   window->update();
   window->position(metrics_.xPixels(form.left), metrics_.yPixels(form.top));
   window->show();
-  if (form.def().frame == FrameStyle::FixedDialog) AskForFixedDialogFrame(*window);
+  if (form.def().frame == FrameStyle::FixedDialog) AskForDialog(*window, DialogFunctions::MoveOnly);
   // FLTK draws a window only once X has exposed it; waiting for that here
   // runs only FLTK's own handling (the program's events stay queued), so a
   // window shown just before a wait without events still shows its face.
@@ -75,8 +86,10 @@ void FltkWindowSystem::activate(Form& form) {
 }
 
 int FltkWindowSystem::messageBox(std::string_view text, int style, std::string_view title) {
-  MessageBoxDialog box(text, style, title, metrics_);
-  return box.run();
+  const std::string marked = std::string(title) + (choices_.dryRun ? kDryRunMark : "");
+  MessageBoxDialog box(text, style, marked, metrics_);
+  // A box is modal: only a second request abandons it, unanswered.
+  return box.run([this] { return choices_.interrupts && choices_.interrupts->count() >= 2; });
 }
 
 void FltkWindowSystem::beep() { fl_beep(); }
@@ -93,7 +106,12 @@ void FltkWindowSystem::processEvents() {
 }
 
 void FltkWindowSystem::waitForUser() {
-  while (queue_.empty()) Fl::wait();
+  const int seen = choices_.interrupts ? choices_.interrupts->count() : 0;
+  while (queue_.empty()) {
+    // A request: the program looks at it.
+    if (interruptedSince(seen)) return;
+    Fl::wait(kWaitSeconds);
+  }
   deliverQueued();
 }
 

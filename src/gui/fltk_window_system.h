@@ -6,19 +6,28 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "gui/screen_metrics.h"
 #include "gui/window_event.h"
+#include "platform/interrupts.h"
 #include "platform/window_system.h"
 
 namespace removecb {
 
 class FormWindow;
 
+struct GuiChoices {
+  // A wait for the user comes back when a request comes.
+  const Interrupts* interrupts = nullptr;
+  bool dryRun = false;          // every title bar says so
+  std::string windowsVersion;   // whose look-alike fonts the windows use
+};
+
 class FltkWindowSystem final : public WindowSystem {
  public:
   // Opens the display named by DISPLAY; check displayAvailable() first.
-  FltkWindowSystem();
+  explicit FltkWindowSystem(GuiChoices choices = {});
   ~FltkWindowSystem() override;
 
   static bool displayAvailable();
@@ -41,6 +50,9 @@ class FltkWindowSystem final : public WindowSystem {
   FormWindow* windowOf(Form& form);
   void deliverQueued();
 
+  bool interruptedSince(int seen) const;
+
+  GuiChoices choices_;
   ScreenMetrics metrics_;
   EventTarget* target_ = nullptr;
   std::map<Form*, std::unique_ptr<FormWindow>> windows_;

@@ -11,11 +11,11 @@
 
 namespace removecb {
 
-FormWindow::FormWindow(Form& form, const ScreenMetrics& metrics, EventSink sink)
+FormWindow::FormWindow(Form& form, const ScreenMetrics& metrics, EventSink sink, std::string_view titleMark)
     : Fl_Double_Window(metrics.xPixels(form.def().clientWidth), metrics.yPixels(form.def().clientHeight)),
       form_(form), sink_(std::move(sink)) {
   const FormDef& def = form.def();
-  copy_label(AnsiToUtf8(def.title).c_str());
+  copy_label((AnsiToUtf8(def.title) + std::string(titleMark)).c_str());
   color(ToFlColor(def.background));
   callback(CloseRequested);
   addControls(metrics);
@@ -36,7 +36,9 @@ FormWindow::FormWindow(Form& form, const ScreenMetrics& metrics, EventSink sink)
       resizable(nullptr);
       break;
   }
-  if (def.icon) icon(&ProgramIcon());
+  // The window manager shows the program's icon for every window; only the
+  // confirmation window shows it itself (its system menu).
+  icon(&ProgramIcon());
   end();
   update();
 }

@@ -5,6 +5,7 @@
 
 #include <FL/Fl_Double_Window.H>
 
+#include <string_view>
 #include <vector>
 
 #include "gui/window_event.h"
@@ -15,7 +16,8 @@ namespace removecb {
 
 class FormWindow final : public Fl_Double_Window {
  public:
-  FormWindow(Form& form, const ScreenMetrics& metrics, EventSink sink);
+  // The mark follows the title in the title bar ("Uninstalling Cram-Box - Dry run").
+  FormWindow(Form& form, const ScreenMetrics& metrics, EventSink sink, std::string_view titleMark = {});
 
   int handle(int event) override;
   void show() override;

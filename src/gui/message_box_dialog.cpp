@@ -4,6 +4,9 @@
 #include "gui/form_widgets.h"
 #include "gui/key_codes.h"
 #include "gui/message_box_icon.h"
+#include "gui/program_icon.h"
+#include "gui/window_fonts.h"
+#include "gui/x11_window_manager.h"
 #include "platform/window_system.h"
 #include "windows/form_manager.h"
 
@@ -26,6 +29,8 @@ constexpr int kButtonGap = 6;
 constexpr int kMinTextWidth = 60;
 constexpr int kTitleBarBoxes = 110;
 constexpr int kVkLeft = 37, kVkUp = 38, kVkRight = 39, kVkDown = 40;
+// How long the box sleeps before it asks whether to give up.
+constexpr double kWaitSeconds = 0.2;
 
 std::string ButtonText(int answer) {
   std::string label(AnswerLabel(answer));
@@ -37,8 +42,8 @@ struct TextSize {
 };
 
 // Wrapped at about five eighths of the screen, as the platform does.
-TextSize MeasureText(const std::string& utf8, int fontPixels) {
-  fl_font(FL_HELVETICA, fontPixels);
+TextSize MeasureText(const std::string& utf8, Face face) {
+  fl_font(face.font, face.pixels);
   TextSize size;
   fl_measure(utf8.c_str(), size.width, size.height, 0);
   int widest = Fl::w() * 5 / 8;
@@ -54,9 +59,10 @@ TextSize MeasureText(const std::string& utf8, int fontPixels) {
 MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string_view title,
                                    const ScreenMetrics& metrics)
     : Fl_Double_Window(1, 1), style_(style) {
-  int fontPixels = metrics.fontPixels(0);
+  const Face face = MessageBoxFace(metrics.fontPixels(0));
+  const int fontPixels = face.pixels;
   std::string utf8 = AnsiToUtf8(text);
-  TextSize textSize = MeasureText(utf8, fontPixels);
+  TextSize textSize = MeasureText(utf8, face);
   bool icon = MessageBoxIcon::HasIcon(style);
   int textLeft = kMargin + (icon ? kIconSize + kMargin : 0);
   int count = ButtonCount(style);
@@ -64,7 +70,7 @@ MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string
   // As on Windows, the box is wide enough for its title and the title bar's
   // boxes too.
   const std::string caption = AnsiToUtf8(title);
-  fl_font(FL_HELVETICA_BOLD, fontPixels + 2);
+  fl_font(FL_HELVETICA_BOLD, metrics.fontPixels(0) + 2);
   int titleWidth = static_cast<int>(fl_width(caption.c_str())) + kTitleBarBoxes;
   int width = std::max({textLeft + textSize.width, kMargin + buttonsWidth, titleWidth}) + kMargin;
   int textHeight = std::max(textSize.height, icon ? kIconSize : 0);
@@ -74,12 +80,14 @@ MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string
   position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
 
   copy_label(caption.c_str());
+  Fl_Window::icon(&ProgramIcon());
   color(ToFlColor(kLightGrey));
   callback(CloseRequested);
   if (icon) new MessageBoxIcon(kMargin, kMargin, kIconSize, style);
   auto* message = new LabelWidget(textLeft, kMargin + (textHeight - textSize.height) / 2,
                                   textSize.width, textSize.height, Alignment::Left, std::nullopt);
   message->text(utf8);
+  message->labelfont(face.font);
   message->labelsize(fontPixels);
   message->labelcolor(FL_BLACK);
   int left = (width - buttonsWidth) / 2;
@@ -88,6 +96,7 @@ MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string
     auto* button = new PushButton(left + n * (kButtonWidth + kButtonGap), buttonTop,
                                   kButtonWidth, kButtonHeight);
     button->copy_label(labels_.back().c_str());
+    button->labelfont(face.font);
     button->labelsize(fontPixels);
     button->color(ToFlColor(kLightGrey));
     button->callback(ButtonClicked, this);
@@ -99,10 +108,11 @@ MessageBoxDialog::MessageBoxDialog(std::string_view text, int style, std::string
   focusButton(DefaultButtonIndex(style));
 }
 
-int MessageBoxDialog::run() {
+int MessageBoxDialog::run(const std::function<bool()>& abandon) {
   show();
+  AskForDialog(*this, DialogFunctions::MoveAndClose);
   cursor(FL_CURSOR_DEFAULT);
-  while (answer_ == 0 && shown()) Fl::wait();
+  while (answer_ == 0 && shown() && !abandon()) Fl::wait(kWaitSeconds);
   hide();
   Fl::flush();
   return answer_;

@@ -4,6 +4,7 @@
 
 #include <FL/Fl_Double_Window.H>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,8 @@ class MessageBoxDialog final : public Fl_Double_Window {
   MessageBoxDialog(std::string_view text, int style, std::string_view title,
                    const ScreenMetrics& metrics);
   // Modal to the program: other windows take no input until it is answered.
-  int run();
+  // 0 when abandon says so before an answer.
+  int run(const std::function<bool()>& abandon);
   int handle(int event) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 
 #include <cstdlib>
 
@@ -13,8 +14,10 @@ namespace {
 constexpr long kHintFunctions = 1;
 constexpr long kHintDecorations = 2;
 constexpr long kFunctionMove = 4;
+constexpr long kFunctionClose = 32;
 constexpr long kDecorBorder = 2;
 constexpr long kDecorTitle = 8;
+constexpr long kDecorMenu = 16;
 // _NET_ACTIVE_WINDOW's source indication: a normal application.
 constexpr long kSourceApplication = 1;
 }  // namespace
@@ -30,14 +33,19 @@ bool CanOpenDisplay() {
 
 void OpenDisplay() { fl_open_display(); }
 
-void AskForFixedDialogFrame(Fl_Window& window) {
+void AskForDialog(Fl_Window& window, DialogFunctions functions) {
   if (!window.shown()) return;
+  const Window xid = fl_xid(&window);
+  Atom type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
+  Atom dialog = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
   Atom hints = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
-  long value[5] = {kHintFunctions | kHintDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0, 0};
+  const bool close = functions == DialogFunctions::MoveAndClose;
+  long value[5] = {kHintFunctions | kHintDecorations, kFunctionMove | (close ? kFunctionClose : 0),
+                   kDecorBorder | kDecorTitle | (close ? kDecorMenu : 0), 0, 0};
   // FLTK maps a window as it creates it, so the hints come after the map;
-  // window managers that honour them follow changes of the property.
-  XChangeProperty(fl_display, fl_xid(&window), hints, hints, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(value), 5);
+  // window managers that honour them follow changes of the properties.
+  XChangeProperty(fl_display, xid, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(value), 5);
   XFlush(fl_display);
 }
 

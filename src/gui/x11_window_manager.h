@@ -12,9 +12,13 @@ bool CanOpenDisplay();
 // Connects FLTK to that display; FLTK ends the process when it cannot.
 void OpenDisplay();
 
-// Border and title bar only; the window can be moved, nothing else (no
-// window menu, minimise, maximise or close box). The window must be shown.
-void AskForFixedDialogFrame(Fl_Window& window);
+// What the window manager may let the user do with a dialog.
+enum class DialogFunctions { MoveOnly, MoveAndClose };
+
+// A dialog: border and title bar, never a minimise or maximise box
+// (_NET_WM_WINDOW_TYPE_DIALOG and the Motif hints); MoveOnly has no close
+// box or window menu either. The window must be shown.
+void AskForDialog(Fl_Window& window, DialogFunctions functions);
 
 // Raises a shown window and asks the window manager to give it the focus.
 void RaiseAndFocus(Fl_Window& window);

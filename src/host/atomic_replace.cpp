@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <random>
 
 #include "host/dos_attributes.h"
@@ -43,6 +44,27 @@ Err WriteFully(int fd, std::string_view content) {
   return kNoError;
 }
 
+// Copies what is left of from into to: in the kernel, or through a buffer
+// where the two file systems or the kernel cannot do it there.
+Err CopyFully(int from, int to) {
+  for (;;) {
+    ssize_t n = copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return kNoError;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return ErrorFromErrno(errno);
+    break;
+  }
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ErrorFromErrno(errno);
+    if (n == 0) return kNoError;
+    if (Err e = WriteFully(to, std::string_view(buffer, static_cast<size_t>(n)))) return e;
+  }
+}
+
 void TakeOverMetadata(int directory, const HostEntry& existing, int file) {
   // Owner and group can only change as root; elsewhere they are ours already.
   if (existing.status.st_uid != geteuid() || existing.status.st_gid != getegid())
@@ -53,8 +75,10 @@ void TakeOverMetadata(int directory, const HostEntry& existing, int file) {
   CopyExtendedAttributes(old.get(), file);
 }
 
-Err Fill(int directory, const HostEntry* existing, int file, std::string_view content) {
-  if (Err e = WriteFully(file, content)) return e;
+using Writer = std::function<Err(int file)>;
+
+Err Fill(int directory, const HostEntry* existing, int file, const Writer& write) {
+  if (Err e = write(file)) return e;
   if (existing) TakeOverMetadata(directory, *existing, file);
   if (fsync(file) != 0) return ErrorFromErrno(errno);
   return kNoError;
@@ -67,15 +91,12 @@ Err RenameIntoPlace(int directory, const std::string& from, const std::string& t
   return kNoError;
 }
 
-}  // namespace
-
-Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
-                std::string_view content) {
+Err Replace(int directory, const std::string& hostName, const HostEntry* existing, const Writer& write) {
   RemoveStaleTemporaries(directory);
   std::string temporary;
   UniqueFd file = CreateTemporary(directory, temporary);
   if (!file.valid()) return ErrorFromErrno(errno);
-  Err e = Fill(directory, existing, file.get(), content);
+  Err e = Fill(directory, existing, file.get(), write);
   file.reset();
   if (!e) e = RenameIntoPlace(directory, temporary, hostName, existing != nullptr);
   if (e) {
@@ -84,6 +105,17 @@ Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* exi
   }
   fsync(directory);  // the rename itself survives a crash
   return kNoError;
+}
+
+}  // namespace
+
+Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
+                std::string_view content) {
+  return Replace(directory, hostName, existing, [&](int file) { return WriteFully(file, content); });
+}
+
+Err ReplaceFileFrom(int directory, const std::string& hostName, const HostEntry* existing, int source) {
+  return Replace(directory, hostName, existing, [&](int file) { return CopyFully(source, file); });
 }
 
 }  // namespace removecb

@@ -17,5 +17,8 @@ namespace removecb {
 // left in the directory when their program was killed goes first.
 Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
                 std::string_view content);
+// The same with what an open file holds from its offset on, copied by the
+// kernel where it can: the content never passes through the program.
+Err ReplaceFileFrom(int directory, const std::string& hostName, const HostEntry* existing, int source);
 
 }  // namespace removecb

@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/unique_fd.h"
 
@@ -19,16 +19,19 @@ struct HostEntry {
   bool isDirectory() const { return S_ISDIR(status.st_mode); }
 };
 
-// Only regular files and directories are there: symbolic links and other
-// kinds of file are not, nor are names that are not valid UTF-8, hold a
-// character code page 1252 lacks, or could not be a Windows name. Sorted by
-// host name, so a listing is the same every time.
-std::vector<HostEntry> ListEntries(int directory);
+// The ANSI form of a host name, when the machine can see the name at all:
+// not for names that are not valid UTF-8, hold a character code page 1252
+// lacks, or could not be a Windows name.
+std::optional<std::string> VisibleName(std::string_view hostName);
 
-// The entry whose name equals name without regard to ANSI letter case. When
-// several host names match, the first in host-name order is taken, so the
-// choice never changes between runs.
-std::optional<HostEntry> FindEntry(int directory, std::string_view name);
+// Calls take with the host name and the ANSI name of each entry of a
+// directory that the machine can see by name, in no particular order; false
+// when the directory cannot be read.
+bool ReadVisibleNames(int directory, const std::function<void(std::string hostName, std::string name)>& take);
+
+// The entry of that host name with its status read now, when it is a regular
+// file or a directory: symbolic links and other kinds of file are not there.
+std::optional<HostEntry> StatEntry(int directory, const std::string& hostName);
 
 // Opens a directory entry below directory without following a link; invalid
 // when it is not a directory (any more).

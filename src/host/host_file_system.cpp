@@ -12,7 +12,6 @@
 #include "host/host_errors.h"
 #include "host/local_file_time.h"
 #include "host/lock_probe.h"
-#include "platform/first_listed.h"
 
 namespace removecb {
 
@@ -39,20 +38,51 @@ HostFileSystem::HostFileSystem(const MachineConfig& config) : drives_(config.dri
 
 HostFileSystem::~HostFileSystem() { closeAll(); }
 
-Err HostFileSystem::resolveExisting(std::string_view path, ResolvedPath& resolved) const {
-  if (Err e = ResolvePath(drives_, path, resolved)) return e;
+Err HostFileSystem::resolve(std::string_view path, ResolvedPath& resolved) {
+  return ResolvePath(drives_, index_, path, resolved);
+}
+
+Err HostFileSystem::resolveExisting(std::string_view path, ResolvedPath& resolved) {
+  if (Err e = resolve(path, resolved)) return e;
   if (resolved.isRoot()) return kPathFileAccessError;
   if (!resolved.entry) return kFileNotFound;
   return kNoError;
+}
+
+Err HostFileSystem::openDirectory(std::string_view path, UniqueFd& directory) {
+  ResolvedPath resolved;
+  if (Err e = resolve(path, resolved)) return e;
+  if (resolved.isRoot()) {
+    directory = std::move(resolved.directory);
+  } else if (resolved.entry && resolved.entry->isDirectory()) {
+    directory = OpenDirectoryAt(resolved.directory.get(), resolved.entry->hostName);
+  }
+  return directory.valid() ? kNoError : kPathNotFound;
 }
 
 Err HostFileSystem::find(std::string_view pattern, unsigned mask, std::string& name) {
   name.clear();
   WindowsPath parsed;
   if (Err e = ParseWindowsPath(pattern, parsed)) return e;
-  if (parsed.directoryText) return FirstListed(*this, pattern, mask, name);
+  if (parsed.directoryText) {
+    // What a listing gives first, without reading the attributes of the rest.
+    UniqueFd directory;
+    Err e = openDirectory(pattern, directory);
+    if (e == kPathNotFound) return kNoError;
+    if (e) return e;
+    if (mask & kAttrDirectory) {
+      name.assign(1, '.');  // the directory's own entry comes first
+      return kNoError;
+    }
+    index_.forEachEntry(directory.get(), [&](const HostEntry& entry) {
+      if (!MaskAdmits(mask, EntryAttributes(directory.get(), entry))) return true;
+      name = entry.name;
+      return false;
+    });
+    return kNoError;
+  }
   ResolvedPath resolved;
-  Err e = ResolvePath(drives_, pattern, resolved);
+  Err e = resolve(pattern, resolved);
   if (e == kPathNotFound) return kNoError;
   if (e) return e;
   const auto& entry = resolved.entry;
@@ -62,18 +92,13 @@ Err HostFileSystem::find(std::string_view pattern, unsigned mask, std::string& n
 
 Err HostFileSystem::list(std::string_view directory, unsigned mask, std::vector<std::string>& names) {
   names.clear();
-  ResolvedPath resolved;
-  if (Err e = ResolvePath(drives_, directory, resolved)) return e;
   UniqueFd opened;
-  if (resolved.isRoot()) {
-    opened = std::move(resolved.directory);
-  } else if (resolved.entry && resolved.entry->isDirectory()) {
-    opened = OpenDirectoryAt(resolved.directory.get(), resolved.entry->hostName);
-  }
-  if (!opened.valid()) return kPathNotFound;
+  if (Err e = openDirectory(directory, opened)) return e;
   if (mask & kAttrDirectory) names.emplace_back(".");  // the directory's own entry comes first
-  for (const HostEntry& entry : ListEntries(opened.get()))
+  index_.forEachEntry(opened.get(), [&](const HostEntry& entry) {
     if (MaskAdmits(mask, EntryAttributes(opened.get(), entry))) names.push_back(entry.name);
+    return true;
+  });
   return kNoError;
 }
 
@@ -107,12 +132,13 @@ Err HostFileSystem::remove(std::string_view path) {
   if (entry.isDirectory()) return kFileNotFound;
   if (IsReadOnly(entry) || InUse(resolved.directory.get(), entry)) return kPermissionDenied;
   if (unlinkat(resolved.directory.get(), entry.hostName.c_str(), 0) != 0) return ErrorFromErrno(errno);
+  index_.removed(resolved.directory.get(), entry.hostName);
   return kNoError;
 }
 
 Err HostFileSystem::removeDirectory(std::string_view path) {
   ResolvedPath resolved;
-  if (Err e = ResolvePath(drives_, path, resolved)) return e;
+  if (Err e = resolve(path, resolved)) return e;
   if (resolved.isRoot()) return kPathFileAccessError;
   if (!resolved.entry || !resolved.entry->isDirectory()) return kPathNotFound;
   // The host refuses a directory that still holds anything, even what the
@@ -121,10 +147,12 @@ Err HostFileSystem::removeDirectory(std::string_view path) {
     if (errno == ENOTEMPTY || errno == EEXIST) return kPathFileAccessError;
     return errno == ENOENT ? kPathNotFound : ErrorFromErrno(errno);
   }
+  index_.removed(resolved.directory.get(), resolved.entry->hostName);
+  index_.forget(resolved.entry->status);
   return kNoError;
 }
 
-Err HostFileSystem::openFile(std::string_view path, UniqueFd& file) const {
+Err HostFileSystem::openFile(std::string_view path, UniqueFd& file) {
   ResolvedPath resolved;
   if (Err e = resolveExisting(path, resolved)) return e;
   if (resolved.entry->isDirectory()) return kPathFileAccessError;
@@ -182,6 +210,10 @@ Err HostFileSystem::readAll(std::string_view path, std::string& content) {
   content.clear();
   UniqueFd file;
   if (Err e = openFile(path, file)) return e;
+  // Room for the whole file at once, so that no second copy of it is made
+  // while it is read.
+  struct stat status {};
+  if (fstat(file.get(), &status) == 0) content.reserve(static_cast<size_t>(status.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(file.get(), buffer, sizeof buffer);
@@ -195,9 +227,9 @@ Err HostFileSystem::readAll(std::string_view path, std::string& content) {
   }
 }
 
-Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
+Err HostFileSystem::replace(std::string_view path, const Replacement& make) {
   ResolvedPath resolved;
-  if (Err e = ResolvePath(drives_, path, resolved)) return e;
+  if (Err e = resolve(path, resolved)) return e;
   if (resolved.isRoot() || resolved.path.directoryText) return kPathFileAccessError;
   const HostEntry* existing = resolved.entry ? &*resolved.entry : nullptr;
   if (existing) {
@@ -206,13 +238,23 @@ Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
   }
   // A new file keeps the spelling it was given.
   std::string hostName = existing ? existing->hostName : AnsiToUtf8(resolved.lastName());
-  return ReplaceFile(resolved.directory.get(), hostName, existing, content);
+  Err e = make(resolved.directory.get(), hostName, existing);
+  if (!e) index_.added(resolved.directory.get(), hostName);
+  return e;
+}
+
+Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
+  return replace(path, [&](int directory, const std::string& hostName, const HostEntry* existing) {
+    return ReplaceFile(directory, hostName, existing, content);
+  });
 }
 
 Err HostFileSystem::copy(std::string_view from, std::string_view to) {
-  std::string content;
-  if (Err e = readAll(from, content)) return e;
-  return writeAll(to, content);
+  UniqueFd source;
+  if (Err e = openFile(from, source)) return e;
+  return replace(to, [&](int directory, const std::string& hostName, const HostEntry* existing) {
+    return ReplaceFileFrom(directory, hostName, existing, source.get());
+  });
 }
 
 }  // namespace removecb

@@ -1,12 +1,15 @@
 // The machine's drives as folders of the host: Windows paths in the ANSI code
 // page, names matched without regard to letter case, never a symbolic link
-// followed, nothing outside the drive folders read or changed.
+// followed, nothing outside the drive folders read or changed. Names are
+// looked up in an index of the folders read so far.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
+#include "host/directory_index.h"
 #include "host/machine_config.h"
 #include "host/path_resolver.h"
 #include "host/unique_fd.h"
@@ -39,11 +42,19 @@ class HostFileSystem final : public FileSystem {
   Err copy(std::string_view from, std::string_view to) override;
 
  private:
+  Err resolve(std::string_view path, ResolvedPath& resolved);
   // A path that must name an existing file or directory: 53 when it does not.
-  Err resolveExisting(std::string_view path, ResolvedPath& resolved) const;
-  Err openFile(std::string_view path, UniqueFd& file) const;
+  Err resolveExisting(std::string_view path, ResolvedPath& resolved);
+  // The directory that a path names, opened; 76 when there is none.
+  Err openDirectory(std::string_view path, UniqueFd& directory);
+  Err openFile(std::string_view path, UniqueFd& file);
+  // Writes a file whole through make, once the target may be written.
+  using Replacement =
+      std::function<Err(int directory, const std::string& hostName, const HostEntry* existing)>;
+  Err replace(std::string_view path, const Replacement& make);
 
   std::map<char, std::filesystem::path> drives_;
+  DirectoryIndex index_;
   std::set<int> open_;
 };
 

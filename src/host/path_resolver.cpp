@@ -4,8 +4,8 @@
 
 namespace removecb {
 
-Err ResolvePath(const std::map<char, std::filesystem::path>& drives, std::string_view text,
-                ResolvedPath& resolved) {
+Err ResolvePath(const std::map<char, std::filesystem::path>& drives, DirectoryIndex& index,
+                std::string_view text, ResolvedPath& resolved) {
   resolved = ResolvedPath{};
   if (Err e = ParseWindowsPath(text, resolved.path)) return e;
   auto drive = drives.find(resolved.path.drive);
@@ -15,12 +15,12 @@ Err ResolvePath(const std::map<char, std::filesystem::path>& drives, std::string
 
   const auto& names = resolved.path.names;
   for (size_t i = 0; i + 1 < names.size(); ++i) {
-    auto entry = FindEntry(directory.get(), names[i]);
+    auto entry = index.find(directory.get(), names[i]);
     if (!entry || !entry->isDirectory()) return kPathNotFound;
     directory = OpenDirectoryAt(directory.get(), entry->hostName);
     if (!directory.valid()) return kPathNotFound;
   }
-  if (!names.empty()) resolved.entry = FindEntry(directory.get(), names.back());
+  if (!names.empty()) resolved.entry = index.find(directory.get(), names.back());
   resolved.directory = std::move(directory);
   return kNoError;
 }

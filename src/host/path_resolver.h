@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/directory_index.h"
 #include "host/host_entries.h"
 #include "host/unique_fd.h"
 #include "platform/errors.h"
@@ -27,7 +28,8 @@ struct ResolvedPath {
 
 // 64 or 68 for a bad name or an unavailable drive; 76 when a directory along
 // the path is missing (or is a file). A missing last name is no error here.
-Err ResolvePath(const std::map<char, std::filesystem::path>& drives, std::string_view text,
-                ResolvedPath& resolved);
+// Names are looked up in the index.
+Err ResolvePath(const std::map<char, std::filesystem::path>& drives, DirectoryIndex& index,
+                std::string_view text, ResolvedPath& resolved);
 
 }  // namespace removecb

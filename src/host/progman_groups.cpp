@@ -1,5 +1,6 @@
 #include "host/progman_groups.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,40 @@ std::vector<IniLine> GroupLines(std::string_view content) {
     }
   }
   return found;
+}
+
+// The N of a GroupN= line.
+std::string_view GroupNumber(const IniLine& line) {
+  std::string_view key = Trim(line.text.substr(0, line.text.find('=')));
+  return Trim(key.substr(5));
+}
+
+// Order= in [Groups] lists the groups' numbers in the order they show;
+// Program Manager takes a deleted group's number out of it.
+void DropFromOrder(std::string& progman, const std::vector<std::string>& numbers) {
+  bool inGroups = false;
+  for (const IniLine& line : SplitLines(progman)) {
+    const std::string_view text = Trim(line.text);
+    if (text.starts_with("[")) {
+      inGroups = AnsiEqualNoCase(text, "[Groups]");
+      continue;
+    }
+    const size_t eq = text.find('=');
+    if (!inGroups || eq == std::string_view::npos || !AnsiEqualNoCase(Trim(text.substr(0, eq)), "Order")) continue;
+    std::string order = "Order=";
+    std::string_view rest = text.substr(eq + 1);
+    while (!rest.empty()) {
+      const size_t start = rest.find_first_not_of(" \t");
+      if (start == std::string_view::npos) break;
+      rest.remove_prefix(start);
+      const std::string_view number = rest.substr(0, rest.find_first_of(" \t"));
+      rest.remove_prefix(number.size());
+      if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) order += " " + std::string(number);
+    }
+    const size_t textStart = line.text.data() - progman.data();
+    progman.replace(textStart, line.text.size(), order);
+    return;
+  }
 }
 
 std::string_view Value(const IniLine& line) { return Trim(line.text.substr(line.text.find('=') + 1)); }
@@ -140,10 +175,15 @@ bool ProgmanGroups::removeGroupFile(const std::string& file) {
   std::string progman;
   if (files_.readAll(iniPath, progman)) return false;
   std::vector<IniLine> named;
-  for (const IniLine& line : GroupLines(progman))
-    if (AnsiEqualNoCase(Value(line), file)) named.push_back(line);
+  std::vector<std::string> numbers;
+  for (const IniLine& line : GroupLines(progman)) {
+    if (!AnsiEqualNoCase(Value(line), file)) continue;
+    named.push_back(line);
+    numbers.emplace_back(GroupNumber(line));
+  }
   // From the last, so that the places of the earlier lines hold.
   for (auto line = named.rbegin(); line != named.rend(); ++line) progman.erase(line->begin, line->end - line->begin);
+  DropFromOrder(progman, numbers);
   // The line goes first: a group file that then stays is only unlisted,
   // never a line naming a file that is gone.
   if (files_.writeAll(iniPath, progman)) return false;

@@ -59,6 +59,8 @@ class Program {
   // Start-up found an interrupted run and the user chose to finish it.
   bool finishUnfinishedRun = false;
   RunRecorder record;
+  // From the final confirmation on, the run may change the machine.
+  bool removalBegun = false;
   // What the unload handler reports when it ends the program.
   Outcome outcome = Outcome::Declined;
 

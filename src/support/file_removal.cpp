@@ -4,6 +4,7 @@
 
 #include "common/ansi.h"
 #include "common/date_text.h"
+#include "platform/run_notes.h"
 #include "program/program.h"
 #include "support/pause.h"
 
@@ -20,6 +21,10 @@ bool Protected(const Program& program, std::string_view path) {
 
 void ShowFile(Program& program, std::string_view path) {
   program.progress.SetStatus("Removing: ", "File: " + std::string(path));
+}
+
+void NoteKept(Program& program, std::string_view path, KeptReason reason, std::string detail) {
+  program.os.journal.record(KeptNote(path, reason, std::move(detail)));
 }
 
 // Tells the user about a file that stays, after the pending error's text.
@@ -39,6 +44,13 @@ Found Exists(Program& program, std::string_view path, unsigned mask) {
   return name.empty() ? Found::No : Found::Yes;
 }
 
+// A search that failed leaves the file, if it is there, where it is.
+Found ExistsOrNoted(Program& program, std::string_view path) {
+  Found found = Exists(program, path, kMaskFiles);
+  if (found == Found::SearchFailed) NoteKept(program, path, KeptReason::NotFound, program.err.text());
+  return found;
+}
+
 // Opens the file for reading and closes it again; the error stays pending.
 void InUseTest(Program& program, std::string_view path) {
   FileHandle handle = 0;
@@ -47,23 +59,42 @@ void InUseTest(Program& program, std::string_view path) {
   if (!e) program.err.keep(program.os.files.close(handle));
 }
 
+// Notes why a file that is not the installed one stays.
 bool SameIdentity(Program& program, Verification check, std::string_view path, std::string_view expected) {
   FileSystem& files = program.os.files;
+  Err e;
+  std::string found;
   if (check == Verification::ByDate) {
     FileTime time;
-    Err e = files.modified(path, time);
-    program.err.keep(e);
-    return !e && DateText(time) == expected;
+    e = files.modified(path, time);
+    if (!e) found = DateText(time);
+  } else {
+    std::uint64_t bytes = 0;
+    e = files.length(path, bytes);
+    if (!e) found = std::to_string(bytes);
   }
-  std::uint64_t bytes = 0;
-  Err e = files.length(path, bytes);
   program.err.keep(e);
-  return !e && std::to_string(bytes) == expected;
+  if (e) {
+    NoteKept(program, path, KeptReason::Unreadable, std::string(ErrorText(e.number)));
+    return false;
+  }
+  if (found == expected) return true;
+  const bool byDate = check == Verification::ByDate;
+  NoteKept(program, path, KeptReason::Differs,
+           std::string(byDate ? "dated " : "size ") + found + (byDate ? ", " : " bytes, ") +
+               std::string(expected) + " expected");
+  return false;
 }
 
+// Passed over: notes a file that stays because a step failed.
 void ClearAndDelete(Program& program, std::string_view path) {
-  program.err.keep(program.os.files.setAttributes(path, kAttrNormal));
-  program.err.keep(program.os.files.remove(path));
+  Err attributes = program.os.files.setAttributes(path, kAttrNormal);
+  program.err.keep(attributes);
+  Err removal = program.os.files.remove(path);
+  program.err.keep(removal);
+  if (!removal) return;
+  NoteKept(program, path, attributes ? KeptReason::ReadOnly : KeptReason::DeleteFailed,
+           std::string(ErrorText(removal.number)));
 }
 
 bool Finish(Program& program, bool result) {
@@ -81,7 +112,7 @@ bool RemoveVerifiedFile(Program& program, Verification check, std::string_view p
 
   // From here on every failing step is passed over.
   program.err.clear();
-  Found found = Exists(program, path, kMaskFiles);
+  Found found = ExistsOrNoted(program, path);
   if (found != Found::Yes) return Finish(program, found == Found::No);
 
   const std::string upper = ToAnsiUpper(path);
@@ -95,6 +126,7 @@ bool RemoveVerifiedFile(Program& program, Verification check, std::string_view p
   } else {
     InUseTest(program, path);
     if (program.err.any()) {
+      NoteKept(program, path, KeptReason::InUse, program.err.text());
       TellKept(program, path, " file can not be removed.");
       return Finish(program, true);
     }
@@ -114,11 +146,12 @@ bool RemovePlainFile(Program& program, std::string_view path) {
   if (Protected(program, path)) return Finish(program, true);
 
   program.err.clear();
-  Found found = Exists(program, path, kMaskFiles);
+  Found found = ExistsOrNoted(program, path);
   if (found != Found::Yes) return Finish(program, found == Found::No);
 
   InUseTest(program, path);
   if (program.err.any()) {
+    NoteKept(program, path, KeptReason::InUse, program.err.text());
     TellKept(program, path, " file not removed.");
     return Finish(program, false);
   }
@@ -133,8 +166,12 @@ bool RemoveInstallDir(Program& program, std::string_view dir) {
   if (dir.empty()) return Finish(program, true);
 
   Found file = Exists(program, dir, kMaskFiles);
-  if (file == Found::SearchFailed) return Finish(program, true);
+  if (file == Found::SearchFailed) {
+    NoteKept(program, dir, KeptReason::Unreadable, program.err.text());
+    return Finish(program, true);
+  }
   if (file == Found::Yes) {
+    NoteKept(program, dir, KeptReason::FilesLeft, "open or unknown file found.");
     program.pointer(Pointer::Default);
     program.message("Unable to remove directory " + std::string(dir.substr(0, dir.size() - 1)) +
                     "\nopen or unknown file found.");
@@ -145,10 +182,13 @@ bool RemoveInstallDir(Program& program, std::string_view dir) {
   program.err.clear();
   std::string name(dir);
   if (name.back() == '\\') name.pop_back();
-  if (Exists(program, dir, kMaskFilesAndDirectories) != Found::Yes) return Finish(program, true);
+  Found directory = Exists(program, dir, kMaskFilesAndDirectories);
+  if (directory == Found::SearchFailed) NoteKept(program, dir, KeptReason::Unreadable, program.err.text());
+  if (directory != Found::Yes) return Finish(program, true);
 
   program.err.keep(program.os.files.removeDirectory(name));
   if (program.err.any()) {
+    NoteKept(program, dir, KeptReason::RemovalFailed, program.err.text());
     program.pointer(Pointer::Default);
     program.message("Error removing directory " + name);
     return Finish(program, false);

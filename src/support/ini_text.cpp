@@ -1,7 +1,11 @@
 #include "support/ini_text.h"
 
+#include <array>
+#include <optional>
+
 #include "common/ansi.h"
 #include "common/profile_section.h"
+#include "platform/run_notes.h"
 #include "program/program.h"
 
 namespace removecb {
@@ -28,34 +32,80 @@ bool StandsAlone(std::string_view content, size_t start, size_t end) {
   return true;
 }
 
-// The header of the section that the line holding pos lies in.
-std::string_view SectionAt(std::string_view content, size_t pos) {
-  std::string_view header;
-  for (size_t lineStart = 0;;) {
-    size_t end = content.find('\n', lineStart);
-    if (end == std::string_view::npos || end >= pos) return header;
-    std::string_view line = Trimmed(content.substr(lineStart, end - lineStart));
-    if (!line.empty() && line.front() == '[') header = line;
-    lineStart = end + 1;
+// The header of the section that the line holding a position lies in, for
+// positions that only grow: each line is read once, however many matches
+// are tested.
+class SectionWalk {
+ public:
+  explicit SectionWalk(std::string_view content) : content_(content) {}
+
+  std::string_view headerAt(size_t pos) {
+    for (;;) {
+      size_t end = content_.find('\n', lineStart_);
+      if (end == std::string_view::npos || end >= pos) return header_;
+      std::string_view line = Trimmed(content_.substr(lineStart_, end - lineStart_));
+      if (!line.empty() && line.front() == '[') header_ = line;
+      lineStart_ = end + 1;
+    }
   }
-}
+
+ private:
+  std::string_view content_;
+  size_t lineStart_ = 0;
+  std::string_view header_;
+};
+
+// Finds a text letter case aside, without an upper-cased copy of the file:
+// Horspool's search over the upper-cased form of each character.
+class CaseBlindSearch {
+ public:
+  explicit CaseBlindSearch(std::string_view text) : text_(text) {
+    for (size_t i = 0; i < 256; ++i) upper_[i] = static_cast<unsigned char>(ToAnsiUpper(static_cast<char>(i)));
+    shift_.fill(text.size());
+    for (size_t i = 0; i + 1 < text.size(); ++i) shift_[fold(text[i])] = text.size() - 1 - i;
+  }
+
+  // The first match at or after from; npos when there is none.
+  size_t find(std::string_view content, size_t from) const {
+    const size_t n = text_.size();
+    for (size_t at = from; n <= content.size() && at <= content.size() - n;
+         at += shift_[fold(content[at + n - 1])])
+      if (matchesAt(content, at)) return at;
+    return std::string_view::npos;
+  }
+
+ private:
+  unsigned char fold(char c) const { return upper_[static_cast<unsigned char>(c)]; }
+  bool matchesAt(std::string_view content, size_t at) const {
+    for (size_t i = text_.size(); i > 0; --i)
+      if (fold(content[at + i - 1]) != fold(text_[i - 1])) return false;
+    return true;
+  }
+
+  std::string_view text_;
+  std::array<unsigned char, 256> upper_{};
+  std::array<size_t, 256> shift_{};
+};
 
 // 1-based position of the first match of text that stands as a whole line
-// of its scope, letter case aside; 0 when there is none.
+// of its scope, letter case aside; 0 when there is none. One pass over the
+// file: a named section is searched alone, and the section of a match is
+// known from the lines read before it.
 std::size_t FindProductLine(std::string_view content, std::string_view text, IniScope scope) {
   if (text.empty()) return 0;
-  std::optional<ProfileSection> named;
+  size_t from = 0, to = content.size();
   if (!scope.sectionName.empty()) {
-    named = FindProfileSection(content, scope.sectionName);
+    std::optional<ProfileSection> named = FindProfileSection(content, scope.sectionName);
     if (!named) return 0;
+    from = named->begin;
+    to = named->end;
   }
-  const std::string upperContent = ToAnsiUpper(content);
-  const std::string upperText = ToAnsiUpper(text);
-  for (size_t at = upperContent.find(upperText); at != std::string::npos;
-       at = upperContent.find(upperText, at + 1)) {
+  const CaseBlindSearch search(text);
+  SectionWalk sections(content);
+  for (size_t at = search.find(content, from); at != std::string_view::npos && at < to;
+       at = search.find(content, at + 1)) {
     if (!StandsAlone(content, at, at + text.size())) continue;
-    if (!scope.sectionHeader.empty() && !AnsiEqualNoCase(SectionAt(content, at), scope.sectionHeader)) continue;
-    if (named && (at < named->begin || at >= named->end)) continue;
+    if (!scope.sectionHeader.empty() && !AnsiEqualNoCase(sections.headerAt(at), scope.sectionHeader)) continue;
     return at + 1;
   }
   return 0;
@@ -75,7 +125,9 @@ std::size_t LastVisiblePos(std::string_view text) {
 std::string MakeTempFileName(Program& program) {
   std::string buffer(260, '\0');
   program.os.kernel.tempFileName(0, "cb", 0, buffer);
-  return buffer.substr(0, buffer.find('\0'));
+  std::string name = buffer.substr(0, buffer.find('\0'));
+  if (!name.empty()) program.os.journal.record(TextNote(notes::kTempFile, "path", name));
+  return name;
 }
 
 bool RemoveIniText(Program& program, std::string_view path, std::string_view text, IniScope scope) {
@@ -96,13 +148,12 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
 
   const size_t length = content.size();
   const size_t p = FindProductLine(content, text, scope);
-  std::string changed;
   if (p > 0) {
     const size_t head = LastVisiblePos(std::string_view(content).substr(0, p - 1));
     const size_t tail = p - 1 + text.size();
-    changed = content.substr(0, head);
     // At most one character after the match goes with it; two or more stay.
-    if (length - tail >= 2) changed += content.substr(tail);
+    const size_t end = length - tail >= 2 ? tail : length;
+    content.erase(head, end - head);  // in place: no second copy of the file
   }
   if (files.close(handle)) return failed();
 
@@ -120,7 +171,10 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
       files.remove(temp);
       return failed();
     }
-    if (files.writeAll(temp, changed) || files.copy(temp, path) || files.remove(temp)) return failed();
+    if (files.writeAll(temp, content) || files.copy(temp, path)) return failed();
+    program.os.journal.record(
+        TextNote(notes::kProfileText, "path", path).add("text", std::string(text)));
+    if (files.remove(temp)) return failed();
     // Passed over: a later run that still finds the name finds no file.
     program.record.dropTemporary(temp);
   }

@@ -23,10 +23,7 @@ void Pause(Program& program, double seconds, EventPumping pumping) {
     if (t1 > t0 + seconds || t1 < t0) break;
     RestBeforeNextReading(clock, t0 + seconds - t1);
   }
-  program.os.journal.record(Event{"pause", {}}
-                                .add("seconds", seconds)
-                                .add("pump", pumping == EventPumping::EveryPass)
-                                .add("ended", std::string(cancelled ? "cancel" : "time")));
+  program.os.journal.record(PauseEvent(seconds, pumping == EventPumping::EveryPass, cancelled));
 }
 
 }  // namespace removecb

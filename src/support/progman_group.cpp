@@ -48,6 +48,8 @@ void DeleteProgmanGroup(Program& program, std::string_view window, std::string_v
     if (t1 > t0 + kAcknowledgeWait || t1 < t0 || err.any()) break;
     RestBeforeNextReading(clock, t0 + kAcknowledgeWait - t1);
   }
+  // A command that failed is waited for no longer than one pass.
+  program.os.journal.record(PauseEvent(err.any() ? 0 : kAcknowledgeWait, true, false));
 
   err.clear();
   err.keep(dde.setLinkTimeout(window, kDefaultTimeout));

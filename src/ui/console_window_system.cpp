@@ -14,6 +14,7 @@
 #include "ui/message_prompt.h"
 #include "ui/text_screen.h"
 #include "ui/text_window.h"
+#include "ui/word_wrap.h"
 
 namespace removecb {
 
@@ -36,8 +37,8 @@ constexpr NamedKey kNamedKeys[] = {
 
 }  // namespace
 
-ConsoleWindowSystem::ConsoleWindowSystem(int inputFd, std::ostream& out)
-    : inputFd_(inputFd), out_(out), terminal_(inputFd) {}
+ConsoleWindowSystem::ConsoleWindowSystem(int inputFd, std::ostream& out, ConsoleChoices choices)
+    : inputFd_(inputFd), out_(out), choices_(choices), terminal_(choices.unattended ? -1 : inputFd) {}
 
 ScreenSize ConsoleWindowSystem::screenSize() { return kTextScreen; }
 
@@ -45,11 +46,20 @@ Form* ConsoleWindowSystem::active() const { return shown_.empty() ? nullptr : sh
 
 void ConsoleWindowSystem::print(std::string_view ansi) { out_ << AnsiToUtf8(ansi) << '\n'; }
 
+void ConsoleWindowSystem::printWrapped(std::string_view ansi) {
+  for (const std::string& line : WrapWords(ansi, choices_.width)) print(line);
+}
+
+bool ConsoleWindowSystem::interruptedSince(int seen) const {
+  return choices_.interrupts && choices_.interrupts->count() != seen;
+}
+
 void ConsoleWindowSystem::show(Form& form) {
   std::erase(shown_, &form);
   shown_.push_back(&form);
   drawn_.erase(&form);
   out_ << '\n';
+  if (choices_.dryRun) print("[Dry run: nothing on the machine is changed]");
   draw(form, {});
   hint(form);
 }
@@ -94,11 +104,11 @@ void ConsoleWindowSystem::draw(Form& form, const std::vector<int>& only) {
 }
 
 void ConsoleWindowSystem::hint(const Form& form) {
-  if (!HasButtons(form)) return;
+  if (!HasButtons(form) || choices_.unattended) return;
   if (terminal_.active())
-    print("Keys: Tab moves, Space or Enter presses the button marked [> <], Alt+letter the button of (letter).");
+    printWrapped("Keys: Tab moves; Space or Enter presses [> <]; Alt+letter presses (letter).");
   else
-    print("Type a button's name, a key (a letter, space, enter, esc, tab) or close, then Enter.");
+    printWrapped("Type a button's name, a key (a letter, space, enter, esc, tab) or close, then Enter.");
   out_.flush();
 }
 
@@ -120,6 +130,7 @@ bool ConsoleWindowSystem::readInput(int timeoutMs) {
 }
 
 std::optional<KeyEvent> ConsoleWindowSystem::nextKey(bool block) {
+  const int seen = choices_.interrupts ? choices_.interrupts->count() : 0;
   for (;;) {
     if (!keys_.empty()) {
       KeyEvent key = keys_.front();
@@ -130,6 +141,7 @@ std::optional<KeyEvent> ConsoleWindowSystem::nextKey(bool block) {
       if (block) inputEnded();
       return std::nullopt;
     }
+    if (block && interruptedSince(seen)) return std::nullopt;
     int timeout = !bytes_.empty() ? kEscapeWaitMs : block ? -1 : 0;
     bool more = readInput(timeout);
     std::vector<KeyEvent> keys;
@@ -139,7 +151,8 @@ std::optional<KeyEvent> ConsoleWindowSystem::nextKey(bool block) {
   }
 }
 
-std::string ConsoleWindowSystem::nextLine() {
+std::optional<std::string> ConsoleWindowSystem::nextLine() {
+  const int seen = choices_.interrupts ? choices_.interrupts->count() : 0;
   for (;;) {
     size_t end = bytes_.find('\n');
     if (end != std::string::npos) {
@@ -151,6 +164,7 @@ std::string ConsoleWindowSystem::nextLine() {
       if (bytes_.empty()) inputEnded();
       return std::exchange(bytes_, {});
     }
+    if (interruptedSince(seen)) return std::nullopt;
     readInput(-1);
   }
 }
@@ -192,42 +206,88 @@ void ConsoleWindowSystem::processEvents() {
   // works.
   if (!terminal_.active()) return;
   while (auto key = nextKey(false)) {
-    if (Form* form = active()) deliver(*form, *key);
+    Form* form = active();
+    // Typed ahead: kept for the next box or window that waits.
+    if (!form || form == busy_) {
+      keys_.push_front(*key);
+      break;
+    }
+    deliver(*form, *key);
   }
+}
+
+void ConsoleWindowSystem::pressFocused(Form& form) {
+  if (form.focus < 0 || !target_) return;
+  const std::string& button = form.def().controls[static_cast<size_t>(form.focus)].name;
+  print("(unattended: " + ButtonLabel(form.controls()[static_cast<size_t>(form.focus)].text) + ")");
+  out_.flush();
+  target_->click(form, button);
 }
 
 void ConsoleWindowSystem::waitForUser() {
   for (;;) {
+    Form* form = active();
+    if (choices_.unattended) {
+      if (form) {
+        busy_ = form;
+        return pressFocused(*form);
+      }
+      inputEnded();
+    }
     if (terminal_.active()) {
-      KeyEvent key = *nextKey(true);
-      if (Form* form = active()) return deliver(*form, key);
+      std::optional<KeyEvent> key = nextKey(true);
+      if (!key) return;  // a request came: the program looks at it
+      if ((form = active())) {
+        busy_ = form;
+        return deliver(*form, *key);
+      }
       continue;
     }
-    std::string line = nextLine();
-    Form* form = active();
-    if (!form) continue;
-    if (deliverLine(*form, line)) return;
-    print("\"" + std::string(Trim(line)) + "\" is no button or key of " + form->def().title + ".");
+    std::optional<std::string> line = nextLine();
+    if (!line) return;
+    if (!(form = active())) continue;
+    busy_ = form;
+    if (deliverLine(*form, *line)) return;
+    printWrapped("\"" + std::string(Trim(*line)) + "\" is no button or key of " + form->def().title + ".");
     hint(*form);
   }
 }
 
 int ConsoleWindowSystem::messageBox(std::string_view text, int style, std::string_view title) {
   out_ << '\n';
-  print("-- " + std::string(title) + " --");
+  print("-- " + std::string(title) + (choices_.dryRun ? " (dry run)" : "") + " --");
   for (size_t at = 0; at <= text.size();) {
     size_t end = std::min(text.find('\n', at), text.size());
-    print("  " + std::string(text.substr(at, end - at)));
+    printWrapped("  " + std::string(text.substr(at, end - at)));
     at = end + 1;
   }
   std::string prompt = AnsiToUtf8(PromptLine(style)) + ": ";
   out_ << prompt << std::flush;
+  if (choices_.unattended) {
+    const int answer = UnattendedAnswer(style, choices_.onError);
+    print(std::string(AnswerLabel(answer)) + " (unattended)");
+    out_.flush();
+    return answer;
+  }
   for (;;) {
-    int answer = terminal_.active() ? AnswerForKey(style, *nextKey(true)) : AnswerForLine(style, nextLine());
-    if (answer) {
-      print(AnswerLabel(answer));
+    std::optional<int> answer;
+    if (terminal_.active()) {
+      if (std::optional<KeyEvent> key = nextKey(true)) answer = AnswerForKey(style, *key);
+    } else if (std::optional<std::string> line = nextLine()) {
+      answer = AnswerForLine(style, *line);
+    }
+    if (!answer) {
+      // The box is modal: only a second request abandons it, unanswered.
+      if (choices_.interrupts && choices_.interrupts->count() >= 2) {
+        out_ << '\n' << std::flush;
+        return 0;
+      }
+      continue;
+    }
+    if (*answer) {
+      print(AnswerLabel(*answer));
       out_.flush();
-      return answer;
+      return *answer;
     }
     if (terminal_.active()) {
       beep();

@@ -12,14 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/interrupts.h"
 #include "platform/window_system.h"
 #include "ui/raw_terminal.h"
 
 namespace removecb {
 
+struct ConsoleChoices {
+  // A wait for the user comes back when a request comes.
+  const Interrupts* interrupts = nullptr;
+  bool dryRun = false;  // every window and box says so
+  // No person: the active window's focused button is pressed when the
+  // program waits, and each box answered with its default button, except
+  // Abort/Retry/Ignore, answered with onError. Nothing is read.
+  bool unattended = false;
+  int onError = kIdAbort;
+  size_t width = 0;  // lines are broken between words to it; 0: never
+};
+
 class ConsoleWindowSystem final : public WindowSystem {
  public:
-  ConsoleWindowSystem(int inputFd, std::ostream& out);
+  ConsoleWindowSystem(int inputFd, std::ostream& out, ConsoleChoices choices = {});
 
   void setEventTarget(EventTarget& target) override { target_ = &target; }
   void load(Form&) override {}
@@ -38,21 +51,27 @@ class ConsoleWindowSystem final : public WindowSystem {
  private:
   Form* active() const;
   void print(std::string_view ansi);
+  // Broken between words to the width.
+  void printWrapped(std::string_view ansi);
+  bool interruptedSince(int seen) const;
+  void pressFocused(Form& form);
   // Prints the given lines where they differ from what was drawn last; all
   // lines when none are given.
   void draw(Form& form, const std::vector<int>& only);
   void hint(const Form& form);
   void deliver(Form& form, const KeyEvent& key);
-  // Keys typed at the terminal; none when block is false and none is typed.
+  // Keys typed at the terminal; none when block is false and none is typed,
+  // or when a request came while it waited.
   std::optional<KeyEvent> nextKey(bool block);
   bool readInput(int timeoutMs);
-  std::string nextLine();
+  std::optional<std::string> nextLine();
   // Takes a typed line as an event for the form; false when it is none.
   bool deliverLine(Form& form, std::string_view line);
   [[noreturn]] void inputEnded() const;
 
   int inputFd_;
   std::ostream& out_;
+  ConsoleChoices choices_;
   RawTerminal terminal_;
   EventTarget* target_ = nullptr;
   std::vector<Form*> shown_;  // in the order they came to the front
@@ -60,6 +79,9 @@ class ConsoleWindowSystem final : public WindowSystem {
   std::string bytes_;  // read and not yet taken
   std::deque<KeyEvent> keys_;
   bool ended_ = false;
+  // The window whose event the program is busy with: keys typed meanwhile
+  // wait for the next box or window.
+  const Form* busy_ = nullptr;
 };
 
 }  // namespace removecb

@@ -36,6 +36,11 @@ std::string PromptLine(int style) {
   return line;
 }
 
+int UnattendedAnswer(int style, int onError) {
+  if ((style & 0xF) == kMbAbortRetryIgnore) return onError;
+  return DefaultAnswer(style);
+}
+
 int AnswerForKey(int style, const KeyEvent& key) {
   if (key.code == kVkReturn) return DefaultAnswer(style);
   if (key.code == kVkEscape) return EscapeAnswer(style);

@@ -45,10 +45,14 @@ RawTerminal::RawTerminal(int fd) {
   static bool atExitSet = false;
   if (!atExitSet) atExitSet = std::atexit(Restore) == 0;
   for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    sigaction(kEndingSignals[i], nullptr, &gPrevious[i]);
+    // A signal the program handles itself ends it the ordinary way, which
+    // restores the terminal.
+    if (gPrevious[i].sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     action.sa_handler = RestoreAndEnd;
     sigemptyset(&action.sa_mask);
-    sigaction(kEndingSignals[i], &action, &gPrevious[i]);
+    sigaction(kEndingSignals[i], &action, nullptr);
   }
   if (tcsetattr(fd, TCSANOW, &raw) != 0) {
     for (size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &gPrevious[i], nullptr);

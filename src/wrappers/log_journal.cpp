@@ -1,110 +1,138 @@
 #include "wrappers/log_journal.h"
 
-#include <cstdio>
+#include <chrono>
+#include <ctime>
 
 #include "common/ansi.h"
+#include "platform/run_notes.h"
+#include "platform/window_system.h"
+#include "wrappers/run_summary.h"
 
 namespace removecb {
 
 namespace {
 
-constexpr std::string_view kNotRemoved = " file not removed.";
-constexpr std::string_view kCanNotBeRemoved = " file can not be removed.";
-constexpr std::string_view kDirectoryNotEmpty = "Unable to remove directory ";
-constexpr std::string_view kDirectoryError = "Error removing directory ";
-
-std::string TimeOfDay(double seconds) {
-  long s = static_cast<long>(seconds) % 86400;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-  return text;
+// A message's lines on one line of the log.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string(" / ") : std::string(1, c);
+  return out;
 }
 
-std::string_view Before(std::string_view text, char c) { return text.substr(0, text.find(c)); }
-
-std::string_view After(std::string_view text, char c) {
-  size_t at = text.rfind(c);
-  return at == std::string_view::npos ? text : text.substr(at + 1);
-}
+bool SamePath(const Event& a, const Event& b) { return AnsiEqualNoCase(a.text("path"), b.text("path")); }
 
 }  // namespace
 
-KeptItem KeptFromMessage(std::string_view text) {
-  for (std::string_view suffix : {kNotRemoved, kCanNotBeRemoved}) {
-    if (!text.ends_with(suffix)) continue;
-    std::string_view last = After(text, '\n');
-    std::string path(last.substr(0, last.size() - suffix.size()));
-    std::string error(text.find('\n') == std::string_view::npos ? std::string_view() : Before(text, '\n'));
-    std::string why = error.empty() ? "its date, time or size is not that of the installed file" : error;
-    return {path, why + ";" + std::string(suffix.substr(0, suffix.size() - 1))};
-  }
-  if (text.starts_with(kDirectoryNotEmpty)) {
-    std::string_view rest = text.substr(kDirectoryNotEmpty.size());
-    return {std::string(Before(rest, '\n')), std::string(After(rest, '\n'))};
-  }
-  if (text.starts_with(kDirectoryError))
-    return {std::string(text.substr(kDirectoryError.size())), "the directory could not be removed"};
-  return {};
+std::string LocalDateTime() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
+
+LogJournal::LogJournal(std::ostream& out, std::function<std::string()> now, LogHeader header)
+    : out_(out), now_(std::move(now)), header_(std::move(header)) {}
 
 void LogJournal::record(const Event& event) {
-  if (event.kind == "change") change(event);
-  if (event.kind == "msgbox") message(event);
-  if (event.kind == "end") summary(event);
+  if (held_) {
+    const bool absorbed = SamePath(*held_, event) &&
+                          ((event.kind == notes::kTempFile) ||
+                           (event.kind == "change" && held_->text("op") == "attrib" && event.text("op") == "delete"));
+    Event held = std::move(*held_);
+    held_.reset();
+    if (!absorbed) change(held, heldAt_);
+  }
+  handle(event);
 }
 
-void LogJournal::line(const std::string& text) {
-  out_ << TimeOfDay(clock_.secondsSinceMidnight()) << "  " << AnsiToUtf8(text) << '\n';
+void LogJournal::handle(const Event& event) {
+  const std::string& kind = event.kind;
+  if (kind == "change") {
+    const std::string op = event.text("op");
+    if (op == "write" || op == "attrib") {
+      held_ = event;
+      heldAt_ = now_();
+      return;
+    }
+    change(event);
+  } else if (kind == "msgbox") {
+    message(event);
+  } else if (kind == "summary") {
+    header();
+    out_ << '\n';
+    for (const std::string& text : SummaryLines(event, true)) out_ << AnsiToUtf8(text) << '\n';
+    out_ << AnsiToUtf8(ClosingLine(event)) << '\n';
+    out_.flush();
+  } else if (kind == "end") {
+    end(event);
+  } else if (kind == notes::kWindows) {
+    windowsVersion_ = event.text("version");
+    header();
+  } else if (kind == notes::kTempFile) {
+    temporary_.insert(ToAnsiUpper(event.text("path")));
+  } else if (kind == notes::kKept) {
+    line("Kept " + event.text("path") + ": " + KeptWords(event.text("reason"), event.text("detail")));
+  } else if (kind == notes::kProfileText) {
+    line("Removed from " + event.text("path") + ": the text \"" + event.text("text") + "\"");
+  } else if (kind == notes::kRunBegan) {
+    line("Yes in the confirmation window: the uninstall begins.");
+  } else if (kind == notes::kCancel) {
+    line("Cancel asked for (" + event.text("by") + "): the run asks whether to exit at its next step.");
+  } else if (kind == notes::kRefusal) {
+    line("Start-up refused: " + event.text("reason"));
+  }
+}
+
+void LogJournal::header() {
+  if (headerWritten_) return;
+  headerWritten_ = true;
+  out_ << "Uninstall Cram-Box log\n"
+       << "Started:         " << now_() << '\n'
+       << "Machine:         " << header_.machine << '\n'
+       << "Windows version: " << (windowsVersion_.empty() ? "not found" : AnsiToUtf8(windowsVersion_)) << '\n'
+       << "Program:         " << header_.program << '\n'
+       << "Dry run:         "
+       << (header_.dryRun ? "yes: nothing on the machine is changed, every change below is planned" : "no") << "\n\n";
   out_.flush();
 }
 
-void LogJournal::change(const Event& event) {
+void LogJournal::line(const std::string& text, const std::string& at) {
+  header();
+  out_ << (at.empty() ? now_() : at) << "  " << AnsiToUtf8(text) << '\n';
+  out_.flush();
+}
+
+bool LogJournal::temporary(std::string_view path) const { return temporary_.contains(ToAnsiUpper(path)); }
+
+void LogJournal::change(const Event& event, const std::string& at) {
   const std::string op = event.text("op"), path = event.text("path"), key = event.text("key");
-  std::string what = op + " " + path + key;
-  const char* verb = "Removed: ";
-  std::vector<std::string>* into = &removed_;
-  if (op == "delete") what = "file " + path;
-  else if (op == "rmdir") what = "directory " + path;
-  else if (op == "reg-delete") what = "registry key " + key;
-  else if (op == "group-delete") what = "program group " + path + key;
-  else {
-    verb = "Written: ";
-    into = &changed_;
-    if (op == "write") what = "file " + path;
-    else if (op == "copy") what = "file " + event.text("to") + " (a copy of " + path + ")";
-    else if (op == "reg-set") what = "registry key " + key;
-    else if (op == "attrib") {
-      // Cleared before a removal: not worth a line of the summary.
-      verb = "Attributes set: ";
-      into = nullptr;
-      what = "file " + path;
-    }
-  }
-  if (into) into->push_back(what);
-  line(std::string(dryRun_ ? "(planned) " : "") + verb + what);
+  if (temporary(path)) return;
+  const std::string planned = header_.dryRun ? "Planned: " : "";
+  std::string what;
+  if (op == "delete") what = "Removed file " + path;
+  else if (op == "rmdir") what = "Removed directory " + path;
+  else if (op == "attrib") what = "Cleared the attributes of " + path;
+  else if (op == "write") what = "Wrote " + path;
+  else if (op == "copy") what = "Copied " + path + " to " + event.text("to");
+  else if (op == "reg-set") what = "Emptied the value of the registry key " + key;
+  else if (op == "reg-delete") what = "Deleted the registry key " + key;
+  else if (op == "group-delete") what = "Deleted the Program Manager group " + path + key;
+  else what = op + " " + path + key;
+  line(planned + what, at);
 }
 
 void LogJournal::message(const Event& event) {
-  KeptItem kept = KeptFromMessage(event.text("text"));
-  if (kept.path.empty()) return;
-  kept_.push_back(kept.path + ": " + kept.reason);
-  line("Kept: " + kept_.back());
+  const auto answer = static_cast<int>(event.as<long long>("answer"));
+  line("Message \"" + OneLine(event.text("text")) + "\": " + std::string(AnswerLabel(answer)));
 }
 
-void LogJournal::list(const char* heading, const std::vector<std::string>& items, bool planned) {
-  out_ << heading << " (" << items.size() << ")" << (planned ? ", planned only" : "") << ":\n";
-  for (const std::string& item : items) out_ << "  " << AnsiToUtf8(item) << '\n';
-}
-
-void LogJournal::summary(const Event& end) {
-  const Event::Value* status = end.find("status");
-  out_ << "\nSummary: " << end.text("outcome");
-  if (status && std::holds_alternative<long long>(*status))
-    out_ << " (exit status " << std::get<long long>(*status) << ")";
-  out_ << '\n';
-  list("Removed", removed_, dryRun_);
-  list("Changed", changed_, dryRun_);
-  list("Kept", kept_, false);
+void LogJournal::end(const Event& event) {
+  header();
+  out_ << '\n' << now_() << "  The program ended: " << event.text("outcome") << " (exit status "
+       << event.as<long long>("status") << ").\n";
+  if (const std::string reason = event.text("reason"); !reason.empty()) out_ << AnsiToUtf8(reason) << '\n';
   out_.flush();
 }
 

@@ -44,8 +44,33 @@ void AppendNumber(std::string& out, double value) {
   out.append(digits, ec == std::errc() ? end : digits);
 }
 
+template <typename T, typename Append>
+void AppendList(std::string& out, const std::vector<T>& items, Append append) {
+  out += '[';
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ',';
+    append(items[i]);
+  }
+  out += ']';
+}
+
+void AppendRecord(std::string& out, const Event::Record& record) {
+  out += '{';
+  for (size_t i = 0; i < record.size(); ++i) {
+    if (i) out += ',';
+    AppendString(out, record[i].first);
+    out += ':';
+    AppendString(out, record[i].second);
+  }
+  out += '}';
+}
+
 void AppendValue(std::string& out, const Event::Value& value) {
   if (const auto* s = std::get_if<std::string>(&value)) return AppendString(out, *s);
+  if (const auto* texts = std::get_if<Event::Texts>(&value))
+    return AppendList(out, *texts, [&](const std::string& text) { AppendString(out, text); });
+  if (const auto* records = std::get_if<Event::Records>(&value))
+    return AppendList(out, *records, [&](const Event::Record& record) { AppendRecord(out, record); });
   if (const auto* i = std::get_if<long long>(&value)) {
     out += std::to_string(*i);
     return;
@@ -70,6 +95,7 @@ std::string JsonObject(const Event& event) {
 }
 
 void TranscriptJournal::record(const Event& event) {
+  if (event.note) return;
   if (dryRun_ && event.kind == "change" && !event.find("planned")) {
     Event planned = event;
     planned.add("planned", true);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "flow/program.h"
@@ -16,6 +18,7 @@
 #include "wrappers/faulty_kernel.h"
 #include "wrappers/faulty_registry.h"
 #include "wrappers/faulty_run_record.h"
+#include "wrappers/run_summary.h"
 #include "wrappers/window_system_wrapper.h"
 
 namespace removecb::testing {
@@ -53,6 +56,12 @@ std::vector<std::string> RunResult::statuses() const {
 std::vector<std::string> RunResult::windowOps() const {
   std::vector<std::string> out;
   for (const Event& e : ofKind("window")) out.push_back(e.text("window") + " " + e.text("op"));
+  return out;
+}
+
+std::vector<std::string> RunResult::kept() const {
+  std::vector<std::string> out;
+  for (const Event& e : ofKind("kept")) out.push_back(e.text("path") + "|" + e.text("reason"));
   return out;
 }
 
@@ -114,16 +123,20 @@ void Scenario::editMachineIni(std::string_view from, std::string_view to) const 
   EditHostFile(dir_ / "machine.ini", from, to);
 }
 
-RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock) const {
-  return runOn(answers, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal, const auto& run) {
-    HostPlatform host(config, windows, journal,
-                      {.instantClock = instantClock, .decorate = {.files = WithFaults(std::move(faults))}});
-    run(host.platform());
-  });
+void Scenario::redate(std::string_view windowsPath) const {
+  const std::time_t later = machine::ReleaseTime() + 3600;
+  timespec times[2] = {{later, 0}, {later, 0}};
+  if (utimensat(AT_FDCWD, host(windowsPath).c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }
 
-RunResult Scenario::runOn(std::string_view answers, const PlatformBuilder& build) const {
-  return runOn(RunSetup{.answers = std::string(answers)}, build);
+RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock,
+                        bool dryRun) const {
+  return run(RunSetup{
+      .answers = std::string(answers), .faults = std::move(faults), .instantClock = instantClock, .dryRun = dryRun});
+}
+
+RunResult Scenario::runOn(std::string_view answers, const PlatformBuilder& build, bool dryRun) const {
+  return runOn(RunSetup{.answers = std::string(answers), .dryRun = dryRun}, build);
 }
 
 namespace {
@@ -145,7 +158,8 @@ RunResult Scenario::run(const RunSetup& setup) const {
   RunResult result = runOn(setup, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal,
                                       const auto& run) {
     HostPlatform host(config, windows, journal,
-                      {.instantClock = setup.instantClock, .decorate = WithFaultsEverywhere(plan)});
+                      {.instantClock = setup.instantClock, .dryRun = setup.dryRun,
+                       .decorate = WithFaultsEverywhere(plan)});
     run(host.platform());
   });
   result.platformCalls = plan->calls();
@@ -157,8 +171,10 @@ RunResult Scenario::runOn(const RunSetup& setup, const PlatformBuilder& build) c
   std::string problem;
   if (!LoadMachine(dir_, config, problem)) throw std::runtime_error(problem);
   RecordingJournal recording;
+  RunSummary summary(setup.dryRun);
   FanOutJournal journal;
   journal.add(recording);
+  journal.add(summary);
   if (setup.watcher) journal.add(*setup.watcher);
   AnswersWindowSystem answers("answers", setup.answers);
   std::optional<ChosenAnswers> chosen;
@@ -169,6 +185,7 @@ RunResult Scenario::runOn(const RunSetup& setup, const PlatformBuilder& build) c
     UninstallProgram program(platform);
     result.end = RunProgram(program);
   });
+  if (summary.runBegan()) recording.record(summary.event());
   result.events = std::move(recording.events);
   result.unused = answers.unusedEntries();
   return result;

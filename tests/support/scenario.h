@@ -41,6 +41,8 @@ struct RunResult {
   std::vector<std::string> messages() const;
   std::vector<std::string> statuses() const;
   std::vector<std::string> windowOps() const;  // "Removec1 show", ...
+  // What the run noted as staying: "path|reason".
+  std::vector<std::string> kept() const;
 };
 
 // How a run goes beyond its response file.
@@ -50,6 +52,7 @@ struct RunSetup {
   // all calls counted together.
   std::vector<FaultRule> faults;
   bool instantClock = true;
+  bool dryRun = false;
   // When set, answers every message box in the response file's place, which
   // then gives only the window events.
   std::function<int(std::string_view text, int style)> answerBoxes;
@@ -75,13 +78,18 @@ class Scenario {
   // Replaces the first occurrence of a text in a file of the machine.
   void edit(std::string_view windowsPath, std::string_view from, std::string_view to) const;
   void editMachineIni(std::string_view from, std::string_view to) const;
+  // Dates a file an hour after the release: no longer the installed file.
+  void redate(std::string_view windowsPath) const;
 
-  RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true) const;
+  // The run's summary follows its last event when the run began.
+  RunResult run(std::string_view answers, std::vector<FaultRule> faults = {}, bool instantClock = true,
+                bool dryRun = false) const;
   // A run on a platform of the caller's making: build makes it for the
   // machine, the run's windows and journal, and hands it to run.
   using PlatformBuilder = std::function<void(const MachineConfig& config, WindowSystem& windows, Journal& journal,
                                              const std::function<void(Platform)>& run)>;
-  RunResult runOn(std::string_view answers, const PlatformBuilder& build) const;
+  // A dry run's summary is of planned changes.
+  RunResult runOn(std::string_view answers, const PlatformBuilder& build, bool dryRun = false) const;
   RunResult run(const RunSetup& setup) const;
 
  private:
