@@ -149,15 +149,14 @@ TEST_P(Crash, AKillAtEveryChangeLeavesTheMachineWholeAndASecondRunFinishes) {
     if (status != kKilled) found.push_back("not killed: status " + std::to_string(status));
     for (const std::string& v : Violations(box, baseline.machine)) found.push_back(v);
     for (const std::string& v : ChangesOutside(box, log)) found.push_back("changed outside the machine: " + v);
+    std::set<std::string> mayBeLeft;
+    if (auto orphan = baseline.unrecorded.find(n); orphan != baseline.unrecorded.end()) mayBeLeft.insert(orphan->second);
+    for (const std::string& v : ChangedWithoutRecord(box, baseline.machine, mayBeLeft)) found.push_back(v);
     RunResult second = RunAnsweringEverything(box, kIdAbort);
     if (second.end.outcome != Outcome::Completed)
       found.push_back("the second run ended " + std::string(OutcomeName(second.end.outcome)));
     for (const std::string& v : Violations(box, baseline.machine)) found.push_back("after the second run: " + v);
-    std::set<std::string> mayBeLeft;
-    if (auto orphan = baseline.unrecorded.find(n); orphan != baseline.unrecorded.end()) {
-      mayBeLeft.insert(orphan->second);
-      orphans += fs::exists(box.machine().dir() / orphan->second) ? 1 : 0;
-    }
+    for (const std::string& orphan : mayBeLeft) orphans += fs::exists(box.machine().dir() / orphan) ? 1 : 0;
     for (const std::string& v : Unfinished(box, baseline.machine, mayBeLeft))
       found.push_back("after the second run: " + v);
     for (const std::string& v : found) ADD_FAILURE() << v;

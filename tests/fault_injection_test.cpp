@@ -57,6 +57,8 @@ TEST_P(FaultInjection, EveryCallFailingInTurnLeavesTheMachineWholeAndASecondRunF
     RunResult first = RunAnsweringEverything(box, sweep.answer, {fault});
     ++runs;
     std::vector<std::string> found = Violations(box, baseline);
+    if (!Completed(first))
+      for (const std::string& v : ChangedWithoutRecord(box, baseline)) found.push_back(v);
     if (first.end.outcome == Outcome::Script) found.push_back("the run did not end: " + first.end.reason);
     if (!Completed(first)) {
       RunResult second = RunAnsweringEverything(box, kIdAbort);

@@ -183,6 +183,18 @@ std::vector<std::string> Unfinished(const Sandbox& box, const Baseline& baseline
   return found;
 }
 
+std::vector<std::string> ChangedWithoutRecord(const Sandbox& box, const Baseline& baseline,
+                                              const std::set<std::string>& emptyMayBeLeft) {
+  if (RecordLeft(box)) return {};
+  std::vector<std::string> tree = TreeOf(box.machine().dir());
+  std::erase_if(tree, [](const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    return name.starts_with(".removecb-") && name.ends_with(".tmp");
+  });
+  if (tree == baseline.treeBefore || Unfinished(box, baseline, emptyMayBeLeft).empty()) return {};
+  return {"the machine changed and no record was left"};
+}
+
 bool RecordLeft(const Sandbox& box) { return fs::exists(fs::symlink_status(box.machine().dir() / kRecordName)); }
 
 }  // namespace removecb::testing

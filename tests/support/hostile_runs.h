@@ -66,5 +66,9 @@ std::vector<std::string> Unfinished(const Sandbox& box, const Baseline& baseline
 
 // Whether a run's record is left in the machine directory.
 bool RecordLeft(const Sandbox& box);
+// A run leaves no record only when it changed nothing or finished the job:
+// the record is written before the first change and goes after the last.
+std::vector<std::string> ChangedWithoutRecord(const Sandbox& box, const Baseline& baseline,
+                                              const std::set<std::string>& emptyMayBeLeft = {});
 
 }  // namespace removecb::testing
