@@ -98,51 +98,30 @@ bool Creates(int flags) { return (flags & (O_CREAT | O_TRUNC)) != 0; }
 
 extern "C" {
 
-int openat(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
+// The mode argument, which only a call that may create a file passes.
+#define REMOVECB_MODE_OF(flags, mode)                 \
+  mode_t mode = 0;                                    \
+  if ((flags) & (O_CREAT | O_TMPFILE)) {              \
+    va_list args;                                     \
+    va_start(args, flags);                            \
+    mode = static_cast<mode_t>(va_arg(args, int));    \
+    va_end(args);                                     \
   }
+
+int openat(int dirfd, const char* path, int flags, ...) {
+  REMOVECB_MODE_OF(flags, mode)
   if (Creates(flags)) Change("openat", AtPath(dirfd, path));
   static const OpenAtFn real = Real<OpenAtFn>("openat");
   return real(dirfd, path, flags, mode);
 }
 
-int openat64(int dirfd, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return openat(dirfd, path, flags, mode);
-}
-
 int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
+  REMOVECB_MODE_OF(flags, mode)
   return openat(AT_FDCWD, path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  return openat(AT_FDCWD, path, flags, mode);
-}
+int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int creat(const char* path, mode_t mode) { return openat(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, mode); }
 
