@@ -158,6 +158,8 @@ TEST(RunRecordText, ReadsBackWhatItWritesAndNothingElse) {
       text + "Done=Everything\r\n",                           // a step it does not know
       text + "Done=Files\r\n",                                // a step twice
       text + "Colour=blue\r\n",
+      text + "Temporary=C:\\AUTOEXEC.BAT\r\n",                 // no temporary file's name
+      text + "Temporary=C:\\WINDOWS\\TEMP\\CB00G1.TMP\r\n",
       text.substr(0, text.find("PkDestAnswer")) + "PkDestAnswer=2" + text.substr(text.find("\r\nPkDirAnswer")),
       text.substr(0, text.find("WinVersion")) + text.substr(text.find("InfDir")),  // a field missing
   };

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <utility>
 
+#include "common/ansi.h"
 #include "program/program.h"
 
 namespace removecb {
@@ -54,6 +55,18 @@ constexpr std::array<TextField, 8> kTextFields = {{
 
 bool IsAnswer(int answer) { return answer == 0 || answer == kIdYes || answer == kIdNo; }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// A name the temporary-name service makes from the prefix "cb": CBxxxx.TMP.
+// A finishing run deletes these without a check of their own, so a record
+// may name nothing else.
+bool IsTemporaryName(std::string_view path) {
+  const std::string_view name = path.substr(path.find_last_of("\\:") + 1);
+  if (name.size() != 10 || ToAnsiUpper(name.substr(0, 2)) != "CB" || ToAnsiUpper(name.substr(6)) != ".TMP")
+    return false;
+  return std::all_of(name.begin() + 2, name.begin() + 6, IsHexDigit);
+}
+
 std::optional<int> Number(std::string_view text) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -70,7 +83,7 @@ class RecordReader {
       return step && record_.done.insert(*step).second;
     }
     if (name == "Temporary") {
-      if (value.empty()) return false;
+      if (!IsTemporaryName(value)) return false;
       record_.temporaries.emplace_back(value);
       return true;
     }
