@@ -19,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using machine::MachineOptions;
+using machine::WindowsRelease;
 
 constexpr const char* kFinishQuestion =
     "36|An earlier uninstall of Cram-Box did not finish.\nFinish removing Cram-Box now?";
@@ -86,6 +88,32 @@ TEST(Resume, TheFilesAreCheckedAgainAndAFileChangedSinceStays) {
                           "0|Unable to remove directory C:\\CB\nopen or unknown file found.", "0|Cram-Box uninstalled."));
   EXPECT_FALSE(s.exists(first));
   EXPECT_EQ(s.read(edited), "the user's own text");
+}
+
+TEST(Resume, ARunInterruptedBetweenClearingZipAndItsCommandClearsTheCommandToo) {
+  const MachineOptions ninetyFive{.windows = WindowsRelease::Windows95};
+  const Baseline clean = MeasureBaseline(ninetyFive);
+  Sandbox box(ninetyFive);
+  const Scenario& s = box.machine();
+  const fs::path registry = s.dir() / "registry.reg";
+  const std::string installed = Read(registry);
+  // Interrupted at the leftovers; then put back as a run killed right after
+  // it emptied .zip would have left the database and the record.
+  ASSERT_EQ(s.run(kToBackup + "Abort\nOK  # the failure\n",
+                  {{.operation = "find", .path = "c:\\windows\\CRAM-BOX.LNK", .error = kDeviceIoError, .times = 1}})
+                .end.outcome,
+            Outcome::Failed);
+  std::string record = Read(s.dir() / kRunRecordName);
+  ASSERT_NE(record.find("Done=ZipAssociationFound\r\n"), std::string::npos);
+  record.erase(record.find("Done=Registry\r\n"), std::string("Done=Registry\r\n").size());
+  std::ofstream(s.dir() / kRunRecordName, std::ios::binary) << record;
+  std::string emptied = installed;
+  emptied.replace(emptied.find("@=\"Cram-Box_auto_file\""), 22, "@=\"\"");
+  std::ofstream(registry, std::ios::binary) << emptied;
+
+  RunResult finished = s.run("Yes  # finish it\nOK  # completed\n");
+  EXPECT_EQ(finished.end.outcome, Outcome::Completed) << finished.end.reason;
+  EXPECT_EQ(Read(registry), clean.finalRegistry) << "the command cleared, the file type gone";
 }
 
 TEST(Resume, NoEndsTheProgramAndTheNextStartAsksAgain) {
