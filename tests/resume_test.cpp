@@ -131,6 +131,18 @@ TEST(Resume, NoEndsTheProgramAndTheNextStartAsksAgain) {
   EXPECT_THAT(s.run("No\n").messages(), ElementsAre(kFinishQuestion));
 }
 
+TEST(Resume, ADryRunPlansTheFinishAndLeavesTheRecordAsItIs) {
+  Sandbox box({});
+  const Scenario& s = box.machine();
+  ASSERT_EQ(s.run(kUntilWinIniFails, {kHeaderNotRemoved}).end.outcome, Outcome::Failed);
+  const std::vector<std::string> before = TreeOf(s.dir());
+  const std::string record = Read(s.dir() / kRunRecordName);
+  RunResult planned = s.run("Yes  # finish it\nOK  # completed\n", {}, true, /*dryRun=*/true);
+  EXPECT_EQ(planned.end.outcome, Outcome::Completed) << planned.end.reason;
+  EXPECT_EQ(TreeOf(s.dir()), before);
+  EXPECT_EQ(Read(s.dir() / kRunRecordName), record);
+}
+
 TEST(Resume, OnlyARunThatChangedSomethingAndDidNotFinishLeavesItsRecord) {
   struct Row {
     const char* name;
