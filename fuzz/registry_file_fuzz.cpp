@@ -5,10 +5,10 @@
 using namespace removecb;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto keys = ParseRegedit(fuzz::Text(data, size));
-  if (!keys) return 0;
-  const std::string written = FormatRegedit(*keys);
-  auto again = ParseRegedit(written);
-  fuzz::Check(again && FormatRegedit(*again) == written, "a database rewritten reads back the same");
+  const std::string_view text = fuzz::Text(data, size);
+  auto database = ParseRegedit(text);
+  // The empty text is an empty database, which a rewrite gives its header.
+  if (!database || text.empty()) return 0;
+  fuzz::Check(FormatRegedit(*database) == text, "a database read is written back byte for byte");
   return 0;
 }

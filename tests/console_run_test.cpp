@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "support/child_process.h"
-#include "support/lock_holder.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
 
@@ -135,7 +134,7 @@ struct Unattended {
   const char* name;
   machine::WindowsRelease windows;
   std::vector<std::string> extra;
-  bool holdAFile;
+  bool badEntry;  // a descriptor entry whose name no search takes: an error for Abort, Retry or Ignore
   int status;
 };
 
@@ -143,16 +142,15 @@ TEST(UnattendedRun, EndsAsItsErrorsAnswerSay) {
   const Unattended runs[] = {
       {"Windows 3.1", machine::WindowsRelease::Windows31, {}, false, 0},
       {"Windows 95", machine::WindowsRelease::Windows95, {}, false, 0},
-      {"a file in use, abort", machine::WindowsRelease::Windows31, {}, true, 6},
-      {"a file in use, abort given", machine::WindowsRelease::Windows31, {"--on-error", "abort"}, true, 6},
-      {"a file in use, ignore", machine::WindowsRelease::Windows31, {"--on-error", "ignore"}, true, 0},
+      {"a bad entry, abort", machine::WindowsRelease::Windows31, {}, true, 6},
+      {"a bad entry, abort given", machine::WindowsRelease::Windows31, {"--on-error", "abort"}, true, 6},
+      {"a bad entry, ignore", machine::WindowsRelease::Windows31, {"--on-error", "ignore"}, true, 0},
   };
   for (const Unattended& u : runs) {
     SCOPED_TRACE(u.name);
     Scenario s({.windows = u.windows});
-    const std::string held = s.layout().windowsDir() + "CB.PIF";
-    std::optional<test::LockHolder> holder;
-    if (u.holdAFile) holder.emplace(s.host(held), test::LockHolder::kFlock);
+    const std::string named = "C:\\CB\\READ1ST.TXT";
+    if (u.badEntry) s.edit(s.layout().descriptor(), named + ",", "C:\\CB\\READ1ST?.TXT,");
     std::vector<std::string> argv = {REMOVECB_BINARY, "--machine", s.dir().string(), "--unattended",
                                      "--clock", "instant"};
     argv.insert(argv.end(), u.extra.begin(), u.extra.end());
@@ -160,8 +158,8 @@ TEST(UnattendedRun, EndsAsItsErrorsAnswerSay) {
     test::ChildProcess child(argv, {}, out);
     EXPECT_EQ(child.wait(std::chrono::seconds(20)), u.status) << ReadAll(out);
     EXPECT_EQ(s.exists(s.layout().descriptor()), u.status == 6) << "a completed run removes the descriptor";
-    if (u.holdAFile) {
-      EXPECT_TRUE(s.exists(held));
+    if (u.badEntry) {
+      EXPECT_TRUE(s.exists(named));
       EXPECT_THAT(ReadAll(out), HasSubstr(u.status == 6 ? "Abort (unattended)" : "Ignore (unattended)"));
     }
   }

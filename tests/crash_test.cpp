@@ -1,7 +1,8 @@
 // removecb, a real child process, is killed with SIGKILL just before each
 // change it makes to a file, in turn, through a whole 3.1 and 95 run: the
 // machine stays whole at every kill point, removecb never changed anything
-// outside the machine directory, and a second run finishes the uninstall.
+// outside the machine directory, and a second removecb, unattended,
+// finishes the uninstall.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <map>
 #include <sstream>
 
-#include "platform/window_system.h"
 #include "support/child_process.h"
 #include "support/hostile_runs.h"
 
@@ -67,6 +67,14 @@ int RunKilledAt(const Sandbox& box, long killAt, const fs::path& log) {
                            {std::string("LD_PRELOAD=") + KILL_POINTS_LIBRARY,
                             "REMOVECB_KILL_AT=" + std::to_string(killAt), "REMOVECB_CHANGE_LOG=" + log.string(),
                             SanitizerOptions()});
+  std::optional<int> status = child.wait(std::chrono::seconds(60));
+  return status ? *status : -1;
+}
+
+// removecb again, with no person: it finishes what the killed one began.
+int FinishUnattended(const Sandbox& box) {
+  test::ChildProcess child({REMOVECB_BINARY, "--machine", box.machine().dir().string(), "--unattended",
+                            "--on-error", "abort", "--clock", "instant"});
   std::optional<int> status = child.wait(std::chrono::seconds(60));
   return status ? *status : -1;
 }
@@ -152,9 +160,13 @@ TEST_P(Crash, AKillAtEveryChangeLeavesTheMachineWholeAndASecondRunFinishes) {
     std::set<std::string> mayBeLeft;
     if (auto orphan = baseline.unrecorded.find(n); orphan != baseline.unrecorded.end()) mayBeLeft.insert(orphan->second);
     for (const std::string& v : ChangedWithoutRecord(box, baseline.machine, mayBeLeft)) found.push_back(v);
-    RunResult second = RunAnsweringEverything(box, kIdAbort);
-    if (second.end.outcome != Outcome::Completed)
-      found.push_back("the second run ended " + std::string(OutcomeName(second.end.outcome)));
+    // Killed after its last change on the drives, the run had done the job:
+    // a second one finds nothing installed.
+    const bool done = !RecordLeft(box) && box.machine().read(box.machine().layout().winIni()) ==
+                                              baseline.machine.finalWinIni;
+    const int expected = ExitStatus(done ? Outcome::Refused : Outcome::Completed);
+    if (const int second = FinishUnattended(box); second != expected)
+      found.push_back("the second run ended with status " + std::to_string(second));
     for (const std::string& v : Violations(box, baseline.machine)) found.push_back("after the second run: " + v);
     for (const std::string& orphan : mayBeLeft) orphans += fs::exists(box.machine().dir() / orphan) ? 1 : 0;
     for (const std::string& v : Unfinished(box, baseline.machine, mayBeLeft))

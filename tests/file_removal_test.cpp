@@ -168,29 +168,31 @@ TEST(FileRemoval, AKeptFileIsNotedWithWhatWasFoundAndWhatWasExpected) {
   }
 }
 
-TEST(FileRemoval, FileInUseStaysAndEachRoutineSaysSo) {
+// A file another program holds is read, as on Windows one shared for
+// reading is: it passes the in-use test, and only its deletion fails.
+TEST(FileRemoval, FileInUseStaysAsADeletionThatFailed) {
   struct Row {
     Routine routine;
-    const char* message;
-    bool result;
+    std::vector<std::string> messages;
   };
   const Row rows[] = {
-      {Routine::Verified, "0|Permission denied\nC:\\CB\\CRAMBOX.DLL file can not be removed.", true},
-      {Routine::Plain, "0|Permission denied\nC:\\CB\\CRAMBOX.DLL file not removed.", false},
+      {Routine::Verified, {}},
+      {Routine::Plain, {"0|Permission denied\nC:\\CB\\CRAMBOX.DLL file not removed."}},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.message);
+    SCOPED_TRACE(row.routine == Routine::Verified ? "verified" : "plain");
     ProgramFixture f({.answers = "OK\n"});
     f.machine.writeFile(kFile, kContent);
     test::LockHolder holder(f.machine.host(kFile), test::LockHolder::kFlock);
     ASSERT_TRUE(holder.locked());
-    EXPECT_EQ(Remove(f, row.routine, kFile), row.result);
+    EXPECT_TRUE(Remove(f, row.routine, kFile));
     EXPECT_TRUE(f.program.err.is(kPermissionDenied));
     RunResult seen = f.seen();
-    EXPECT_THAT(seen.messages(), ElementsAre(row.message));
-    EXPECT_EQ(seen.ofKind("msgbox").front().text("title"), "Uninstall Cram-Box");
-    EXPECT_EQ(PointerBeforeFirstMessage(seen), "default");
-    EXPECT_THAT(seen.kept(), ElementsAre(std::string(kFile) + "|in-use"));
+    EXPECT_EQ(seen.messages(), row.messages);
+    if (!row.messages.empty()) {
+      EXPECT_EQ(PointerBeforeFirstMessage(seen), "default");
+    }
+    EXPECT_THAT(seen.kept(), ElementsAre(std::string(kFile) + "|delete-failed"));
     holder.letGo();
     EXPECT_TRUE(f.machine.exists(kFile));
   }

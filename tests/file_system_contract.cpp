@@ -47,6 +47,8 @@ std::vector<std::pair<const char*, Err>> EveryOperation(FileSystem& files, std::
       {"writeAll", files.writeAll(path, "x")},
       {"copy to", files.copy(existingFile, path)},
       {"copy from", files.copy(path, existingFile)},
+      {"writeNew", files.writeNew(path, "x")},
+      {"copyToNew", files.copyToNew(existingFile, path)},
   };
 }
 
@@ -322,6 +324,28 @@ TEST_P(FileSystemContract, ReplacingKeepsTheTargetsAttributesAndLeavesNothingBes
   EXPECT_EQ(machine().names("C:\\"), inListingOrder({"BACKUP.001", "SRC.TXT", "WIN.INI"}));
 }
 
+// A new file is never made over anything, whatever it is and however it
+// is hidden; the name then holds what it held.
+TEST_P(FileSystemContract, NewFilesGoOnlyWhereNothingIs) {
+  start({{"C:\\SRC.TXT", "src"}, {"C:\\TAKEN.001", "old"}, {"C:\\DIR\\"}});
+  const std::vector<std::string> taken = {"C:\\TAKEN.001", "c:\\taken.001", "C:\\DIR", "C:\\"};
+  for (const std::string& path : taken) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(files().writeNew(path, "new"), path == "C:\\" ? kPathFileAccessError : kFileAlreadyExists);
+    EXPECT_EQ(files().copyToNew("C:\\SRC.TXT", path), path == "C:\\" ? kPathFileAccessError : kFileAlreadyExists);
+  }
+  EXPECT_EQ(machine().content("C:\\TAKEN.001"), "old");
+  ASSERT_EQ(files().writeNew("C:\\DIR\\New.Txt", "new"), kNoError);
+  ASSERT_EQ(files().copyToNew("C:\\SRC.TXT", "C:\\TAKEN.002"), kNoError);
+  EXPECT_EQ(machine().content("C:\\DIR\\New.Txt"), "new");
+  EXPECT_EQ(machine().content("C:\\TAKEN.002"), "src");
+  EXPECT_EQ(files().writeNew("C:\\NODIR\\F.TXT", "x"), kPathNotFound);
+  EXPECT_EQ(files().copyToNew("C:\\NONE.TXT", "C:\\TAKEN.003"), kFileNotFound);
+  ASSERT_EQ(files().remove("C:\\TAKEN.001"), kNoError);
+  EXPECT_EQ(files().writeNew("C:\\TAKEN.001", "again"), kNoError) << "a name that went is free";
+  EXPECT_EQ(machine().content("C:\\TAKEN.001"), "again");
+}
+
 TEST_P(FileSystemContract, ReadOnlyTargetIsNotReplacedOrRemoved) {
   start({{"C:\\SRC.TXT", "src"}, {"C:\\RO.TXT", "old", kAttrReadOnly}});
   EXPECT_EQ(attributesOf("C:\\RO.TXT"), kAttrReadOnly);
@@ -391,7 +415,9 @@ TEST_P(FileSystemContract, DirectoryGoesOnceEverythingInItWent) {
   EXPECT_EQ(files().removeDirectory("C:\\KEEP\\K.TXT"), kPathNotFound);
 }
 
-TEST_P(FileSystemContract, FileInUseIsRefusedUntilItIsLetGo) {
+// In use as a file shared for reading is on Windows: it is read and copied
+// from, but not deleted, written or copied over.
+TEST_P(FileSystemContract, FileInUseIsReadButNotChangedUntilItIsLetGo) {
   const std::vector<std::string> kinds = machine().inUseKinds();
   std::vector<MachineEntry> entries{{"C:\\SRC.TXT", "src"}};
   for (const std::string& kind : kinds) entries.push_back({"C:\\" + kind + ".TXT", "old"});
@@ -402,18 +428,21 @@ TEST_P(FileSystemContract, FileInUseIsRefusedUntilItIsLetGo) {
     auto held = machine().holdInUse(path, kind);
     FileHandle handle = 0;
     std::string content;
-    EXPECT_EQ(files().openForReading(path, handle), kPermissionDenied);
-    EXPECT_EQ(files().readAll(path, content), kPermissionDenied);
+    EXPECT_TRUE(files().inUse(path));
+    ASSERT_EQ(files().openForReading(path, handle), kNoError);
+    EXPECT_EQ(files().close(handle), kNoError);
+    EXPECT_EQ(files().readAll(path, content), kNoError);
+    EXPECT_EQ(content, "old");
+    EXPECT_EQ(files().copy(path, "C:\\COPY.TXT"), kNoError);
     EXPECT_EQ(files().remove(path), kPermissionDenied);
     EXPECT_EQ(files().writeAll(path, "new"), kPermissionDenied);
     EXPECT_EQ(files().copy("C:\\SRC.TXT", path), kPermissionDenied);
-    EXPECT_EQ(files().copy(path, "C:\\COPY.TXT"), kPermissionDenied);
     held.reset();
+    EXPECT_FALSE(files().inUse(path));
     EXPECT_EQ(machine().content(path), "old");
-    EXPECT_EQ(machine().attributes("C:\\COPY.TXT"), std::nullopt);
-    ASSERT_EQ(files().openForReading(path, handle), kNoError);
-    EXPECT_EQ(files().close(handle), kNoError);
+    EXPECT_EQ(machine().content("C:\\COPY.TXT"), "old");
     EXPECT_EQ(files().remove(path), kNoError);
+    ASSERT_EQ(files().remove("C:\\COPY.TXT"), kNoError);
   }
 }
 

@@ -7,7 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/host_platform.h"
 #include "host/host_registry.h"
+#include "wrappers/registry_wrapper.h"
+#include "wrappers/stacked_platform.h"
+#include "support/machine_dir.h"
 #include "support/scenario.h"
 
 namespace removecb::testing {
@@ -88,6 +92,38 @@ TEST(FinishRegistry, OnlyTheProductsAssociationIsEmptiedAndItsFileTypeGoes) {
   }
 }
 
+// A database that cannot save the emptied .zip, though it deletes the type.
+class ZipNotSaved final : public RegistryWrapper {
+ public:
+  using RegistryWrapper::RegistryWrapper;
+  long setValue(RegKey key, std::string_view subKey, std::uint32_t type, std::string_view data,
+                std::uint32_t length) override {
+    if (subKey == ".zip") return kRegCantWrite;
+    return RegistryWrapper::setValue(key, subKey, type, data, length);
+  }
+};
+
+// A change that was not saved is told as a failed deletion is: .zip still
+// names the product's type.
+TEST(FinishRegistry, AValueThatCouldNotBeEmptiedIsTold) {
+  Scenario s(kWindows95);
+  RunResult r = s.runOn(std::string(kToBackup) + "OK  # the registry's failure\nOK\n",
+                        [](const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                           const std::function<void(Platform)>& run) {
+                          HostServices host(config, windows, journal, true);
+                          const RawServices raw = host.raw();
+                          ZipNotSaved registry(raw.registry);
+                          StackedPlatform stacked(RawServices{raw.kernel, raw.version, raw.files, registry, raw.dde,
+                                                              raw.windows, raw.clock, raw.record},
+                                                  journal, {});
+                          run(stacked.platform());
+                        });
+  EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
+  EXPECT_EQ(DefaultValue(s, ".zip"), "Cram-Box_auto_file");
+  const std::vector<std::string> messages = r.messages();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), kRegistryFailed), 1);
+}
+
 // Above 3.95 the registration database; from 3.95 on the group file is a
 // shortcut. Program Manager is away, so that the group file is the
 // leftover step's to remove.
@@ -153,6 +189,18 @@ TEST(FinishGroup, AGroupThatCannotBeDeletedIsPassedOver) {
     EXPECT_EQ(s.exists(s.layout().group()), !row.removeGroup);
     EXPECT_THAT(r.statuses(), Contains("Removing: |Cram-Box initial files."));
   }
+}
+
+// Program Manager that cannot save what the deletion changes: the run is
+// told, and the group's line stays in PROGMAN.INI.
+TEST(FinishGroup, AGroupDeletionThatCouldNotBeSavedIsTold) {
+  Scenario s;
+  const std::string progman = s.read(s.layout().progmanIni());
+  ASSERT_TRUE(test::SetHostAttributes(s.host(s.layout().progmanIni()), kAttrReadOnly));
+  RunResult r = s.run(std::string(kToBackup) + "OK  # the group's failure\nOK\n");
+  EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
+  EXPECT_THAT(r.messages(), Contains(kGroupFailed));
+  EXPECT_EQ(s.read(s.layout().progmanIni()), progman);
 }
 
 struct DirectoryRow {

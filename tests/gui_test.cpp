@@ -1,6 +1,7 @@
 // The real program in real windows: a private X display, a window manager,
 // and xdotool in the user's place. REMOVECB_SCREENSHOTS=DIR keeps pictures
 // of the windows there.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,17 @@ class GuiRun : public ::testing::Test {
     EXPECT_EQ(g.height, height) << what;
   }
 
+  // A dialog of fixed size: the window manager offers neither resizing nor
+  // maximising. openbox keeps its minimise box for every window it frames,
+  // whatever the window's type and Motif hints ask for, so that is not
+  // looked at.
+  void expectFixedDialog(const std::string& window, const char* what) {
+    std::vector<std::string> actions = display_->allowedActions(window);
+    EXPECT_THAT(actions, ::testing::Contains("_NET_WM_ACTION_MOVE")) << what;
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+      EXPECT_THAT(actions, ::testing::Not(::testing::Contains(action))) << what;
+  }
+
   // A window that X shows but the program never drew is one colour.
   void expectDrawn(const std::string& window, const char* what) {
     EXPECT_TRUE(display_->screenshot(display_->geometry(window), work_.root() / "drawn.png")) << what;
@@ -187,11 +199,14 @@ TEST_F(GuiRun, CancelAndTheSpaceQuestionEndTheRunOnlyWhenTheUserSaysYes) {
   keepScreenshot(confirmation, "confirmation.png");
   display().typeInto(confirmation, "y");
 
-  answer(awaitWindow(kAppTitle, {confirmation}), "y");       // the PKZIP directory question
+  std::string pkzipQuestion = awaitWindow(kAppTitle, {confirmation});
+  expectFixedDialog(pkzipQuestion, "message box");
+  answer(pkzipQuestion, "y");
   answer(awaitWindow(kAppTitle, {confirmation}), "Return");  // OK to the final confirmation
 
   std::string progress = awaitWindow(kProgressTitle);
   expectClientSize(progress, 383, 70, "progress window");
+  expectFixedDialog(progress, "progress window");
   keepScreenshot(progress, "progress.png");
   WindowGeometry at = display().geometry(progress);
   display().clickAt(at.left + 147 + 75 / 2, at.top + 41 + 21 / 2);  // Cancel

@@ -13,6 +13,7 @@
 #include "platform/progman.h"
 #include "support/made_machine.h"
 #include "support/recording_events.h"
+#include "wrappers/file_system_wrapper.h"
 
 namespace removecb {
 namespace {
@@ -118,6 +119,36 @@ TEST(HostDdeTest, DeletesAGroupFileAndItsLineInProgmanIni) {
   EXPECT_EQ(change.text("path"), "C:\\WINDOWS\\CRAM-BOX.GRP");
 }
 
+// Another program that adds a group to PROGMAN.INI just before Program
+// Manager writes the file back: its line stays.
+class GroupAddedMeanwhile final : public FileSystemWrapper {
+ public:
+  GroupAddedMeanwhile(FileSystem& target, fs::path host) : FileSystemWrapper(target), host_(std::move(host)) {}
+  Err writeAll(std::string_view path, std::string_view content) override {
+    if (!done_) std::ofstream(host_, std::ios::binary | std::ios::app) << "Group4=C:\\WINDOWS\\GAMES.GRP\r\n";
+    done_ = true;
+    return FileSystemWrapper::writeAll(path, content);
+  }
+
+ private:
+  fs::path host_;
+  bool done_ = false;
+};
+
+TEST(HostDdeTest, ALineAddedToProgmanIniMeanwhileStays) {
+  Progman progman(On(WindowsRelease::Windows31));
+  const fs::path ini = progman.machine.host("C:\\WINDOWS\\PROGMAN.INI");
+  GroupAddedMeanwhile files(progman.files, ini);
+  HostDdeClient dde(progman.machine.config(), files, progman.clock, progman.journal);
+  ASSERT_EQ(dde.setLinkTopic(kWindow, "PROGMAN|PROGMAN"), kNoError);
+  ASSERT_EQ(dde.setLinkMode(kWindow, kLinkManual), kNoError);
+  ASSERT_EQ(dde.linkExecute(kWindow, kDeleteOurGroup), kNoError);
+  const std::string after = ReadHost(ini);
+  EXPECT_NE(after.find("Group4=C:\\WINDOWS\\GAMES.GRP\r\n"), std::string::npos) << after;
+  EXPECT_EQ(after.find("CRAM-BOX.GRP"), std::string::npos) << after;
+  EXPECT_FALSE(progman.exists("C:\\WINDOWS\\CRAM-BOX.GRP"));
+}
+
 TEST(HostDdeTest, DeletesAStartMenuFolderWithAllItHolds) {
   Progman progman(On(WindowsRelease::Windows95));
   const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";
@@ -130,6 +161,41 @@ TEST(HostDdeTest, DeletesAStartMenuFolderWithAllItHolds) {
   EXPECT_TRUE(progman.exists("C:\\WINDOWS\\Start Menu\\Programs\\Accessories\\Notepad.lnk"));
   ASSERT_EQ(progman.journal.events.size(), 1u);
   EXPECT_EQ(progman.journal.events[0].text("path"), group);
+}
+
+// The group's items go, and its folders once empty; a file of the user's
+// kept among them stays, with the folders that hold it, and is told.
+// A deletion Program Manager could not save is refused, and closing the
+// conversation says why, once.
+TEST(HostDdeTest, ADeletionThatCannotBeSavedFailsTheClose) {
+  Progman progman(On(WindowsRelease::Windows31));
+  const fs::path ini = progman.machine.host("C:\\WINDOWS\\PROGMAN.INI");
+  fs::permissions(ini, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(progman.deleteGroup(), kDdeWontPerform);
+  EXPECT_EQ(progman.dde.setLinkMode(kWindow, kLinkNone), kPermissionDenied);
+  EXPECT_EQ(progman.dde.setLinkMode(kWindow, kLinkNone), kNoError);
+  EXPECT_TRUE(progman.exists("C:\\WINDOWS\\CRAM-BOX.GRP"));
+  EXPECT_TRUE(progman.journal.events.empty());
+}
+
+TEST(HostDdeTest, AStartMenuGroupKeepsTheUsersOwnFiles) {
+  Progman progman(On(WindowsRelease::Windows95));
+  const std::string group = "C:\\WINDOWS\\Start Menu\\Programs\\Cram-Box 2.2";
+  for (const char* item : {"\\Help.url", "\\Zip DOS.PIF", "\\Extras\\Readme.lnk", "\\Empty\\Old.LNK"})
+    WriteHost(progman.machine.host(group + item), "L");
+  WriteHost(progman.machine.host(group + "\\My Notes.txt"), "mine");
+  WriteHost(progman.machine.host(group + "\\Extras\\more notes.doc"), "mine too");
+  ASSERT_EQ(progman.deleteGroup(), kNoError);
+
+  for (const char* gone : {"\\Cram-Box.lnk", "\\Help.url", "\\Zip DOS.PIF", "\\Extras\\Readme.lnk", "\\Empty"})
+    EXPECT_FALSE(progman.exists(group + gone)) << gone;
+  EXPECT_EQ(ReadHost(progman.machine.host(group + "\\My Notes.txt")), "mine");
+  EXPECT_EQ(ReadHost(progman.machine.host(group + "\\Extras\\more notes.doc")), "mine too");
+  std::vector<std::string> told;
+  for (const Event& e : progman.journal.events) told.push_back(e.kind + " " + e.text("path") + " " + e.text("reason"));
+  EXPECT_EQ(told, (std::vector<std::string>{"change " + group + " ",
+                                            "kept " + group + "\\Extras\\more notes.doc not-a-shortcut",
+                                            "kept " + group + "\\My Notes.txt not-a-shortcut"}));
 }
 
 TEST(HostDdeTest, WaitsTheAcknowledgementOnTheClockOrTimesOutKeepingTheGroup) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -106,7 +107,9 @@ TEST_F(HostFileSystemTest, SymbolicLinksAndUnspellableNamesAreNotThere) {
   EXPECT_EQ(files.setAttributes("C:\\linkdir\\f.txt", kAttrReadOnly), kPathNotFound);
   EXPECT_EQ(files.removeDirectory("C:\\linkdir"), kPathNotFound);
   // Writing by the link's name must neither follow nor replace it.
-  EXPECT_TRUE(files.writeAll("C:\\link.txt", "new"));
+  EXPECT_EQ(files.writeAll("C:\\link.txt", "new"), kFileAlreadyExists);
+  EXPECT_EQ(files.writeNew("C:\\link.txt", "new"), kFileAlreadyExists) << "the name is taken, seen or not";
+  EXPECT_EQ(files.copyToNew("C:\\bad\xFF.txt", "C:\\link.txt"), kFileNotFound);
   EXPECT_TRUE(fs::is_symlink(machine.host("C:\\link.txt")));
   EXPECT_TRUE(files.writeAll("C:\\linkdir\\f.txt", "new"));
   std::ifstream in(outside / "f.txt");
@@ -170,6 +173,36 @@ TEST_F(HostFileSystemTest, DateIsTheLocalTimeToTheSecond) {
   tzset();
   ASSERT_EQ(e, kNoError);
   EXPECT_EQ(time, (FileTime{1996, 8, 13, 15, 25, 30}));
+}
+
+// Another program's change since this one read the file stays: the
+// replacement is refused until the file is read again.
+TEST_F(HostFileSystemTest, AFileChangedSinceItWasReadIsNotReplaced) {
+  const fs::path host = machine.host("C:\\WIN.INI");
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"written in place", [&] { std::ofstream(host, std::ios::binary | std::ios::app) << "other=1\r\n"; }},
+      {"replaced by another file",
+       [&] {
+         std::ofstream(host.string() + ".new", std::ios::binary) << "[w]\r\nother=1\r\n";
+         fs::rename(host.string() + ".new", host);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    machine.writeFile("C:\\WIN.INI", "[w]\r\n");
+    std::string content;
+    ASSERT_EQ(files.readAll("C:\\win.ini", content), kNoError);
+    change();
+    const std::string changed = machine.readFile("C:\\WIN.INI");
+    EXPECT_EQ(files.writeAll("C:\\WIN.INI", "mine"), kPermissionDenied);
+    machine.writeFile("C:\\SRC.TXT", "mine");
+    EXPECT_EQ(files.copy("C:\\SRC.TXT", "C:\\WIN.INI"), kPermissionDenied);
+    EXPECT_EQ(machine.readFile("C:\\WIN.INI"), changed);
+    ASSERT_EQ(files.readAll("C:\\WIN.INI", content), kNoError);
+    EXPECT_EQ(files.writeAll("C:\\WIN.INI", "mine"), kNoError);
+    EXPECT_EQ(files.writeAll("C:\\WIN.INI", "mine again"), kNoError) << "its own write is what it knows";
+    EXPECT_EQ(machine.readFile("C:\\WIN.INI"), "mine again");
+  }
 }
 
 TEST_F(HostFileSystemTest, ReplacingKeepsTheOldFileForItsReadersAndTheTargetsHostMetadata) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -108,6 +109,23 @@ TEST_F(HostKernelTest, TempFilesAreNewEmptyAndDistinct) {
   EXPECT_NE(c, a);
   EXPECT_NE(c, b);
   EXPECT_TRUE(machine_.exists(c));
+}
+
+// Names taken by what the machine sees (a directory, a hidden file) or
+// cannot see (a link, whose target stays untouched) are passed over.
+TEST_F(HostKernelTest, TempFileNamesPassOverEveryNameTaken) {
+  const std::filesystem::path target = machine_.root() / "target";
+  std::ofstream(target) << "kept";
+  std::filesystem::create_symlink(target, machine_.host("C:\\WINDOWS\\TEMP\\CB0001.TMP"));
+  machine_.makeDirectory("C:\\WINDOWS\\TEMP\\cb0002.tmp");
+  machine_.writeFile("C:\\WINDOWS\\TEMP\\CB0003.TMP", "x", {.attributes = kAttrHidden});
+  unsigned number = 0;
+  EXPECT_EQ(tempFile(kernel_, number), "C:\\WINDOWS\\TEMP\\CB0004.TMP");
+  EXPECT_EQ(number, 4u);
+  EXPECT_TRUE(std::filesystem::is_symlink(machine_.host("C:\\WINDOWS\\TEMP\\CB0001.TMP")));
+  EXPECT_EQ(machine_.readFile("C:\\WINDOWS\\TEMP\\CB0003.TMP"), "x");
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
 TEST_F(HostKernelTest, TempFileNameGrowsAShortBuffer) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -112,6 +113,89 @@ TEST_F(HostRegistryTest, SetCreatesTheKeyAndRewritesTheFileKeepingTheRest) {
   EXPECT_EQ(Query(reread, ".ARJ\\shell\\open\\command"), "C:\\A \"q\"");
   EXPECT_EQ(Query(reread, ".txt"), "txtfile");
   EXPECT_EQ(Query(reread, "Cram-Box_auto_file\\shell\\open\\command"), "C:\\CB\\CRAM-BOX.EXE %1");
+}
+
+// A rewrite is the file as it was but for the keys the call changed: line
+// breaks, continued values, duplicate keys and the blanks between keys stay.
+TEST_F(HostRegistryTest, ARewriteChangesOnlyTheKeysItChanges) {
+  struct Row {
+    const char* name;
+    std::string before;
+    std::function<long(Registry&)> change;
+    std::string after;
+  };
+  auto clearZip = [](Registry& r) { return r.setValue(kClassesRoot, ".zip", kRegSz, "", 0); };
+  auto deleteType = [](Registry& r) { return r.deleteKey(kClassesRoot, "Cram-Box_auto_file"); };
+  const std::string type = "[HKEY_CLASSES_ROOT\\Cram-Box_auto_file]\r\n@=\"Cram-Box Archive\"\r\n\r\n";
+  const Row rows[] = {
+      {"a value continued after a backslash, twice rewritten",
+       "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.bin]\r\n\"Data\"=hex:01,02,\\\r\n  03,04\r\n\"End\"=hex:05,\\\r\n\r\n" + type,
+       [&](Registry& r) {
+         long e = deleteType(r);
+         return e ? e : r.setValue(kClassesRoot, ".bin", kRegSz, "b", 0);
+       },
+       "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.bin]\r\n@=\"b\"\r\n\"Data\"=hex:01,02,\\\r\n  03,04\r\n\"End\"=hex:05,\\\r\n\r\n"},
+      {"a file of line feeds",
+       "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.zip]\n@=\"Cram-Box_auto_file\"\n\"Content Type\"=\"application/zip\"\n\n"
+       "[HKEY_CLASSES_ROOT\\.txt]\n@=\"txtfile\"\n",
+       clearZip,
+       "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\.zip]\n@=\"\"\n\"Content Type\"=\"application/zip\"\n\n"
+       "[HKEY_CLASSES_ROOT\\.txt]\n@=\"txtfile\"\n"},
+      {"a key written twice: the value an import keeps is the one changed",
+       "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"old\"\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"txtfile\"\r\n\r\n"
+       "[HKEY_CLASSES_ROOT\\.ZIP]\r\n@=\"Cram-Box_auto_file\"\r\n\r\n",
+       clearZip,
+       "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"old\"\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"txtfile\"\r\n\r\n"
+       "[HKEY_CLASSES_ROOT\\.ZIP]\r\n@=\"\"\r\n\r\n"},
+      {"other keys written twice stay twice",
+       "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"a\"\r\n\r\n" + type + "[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"b\"\r\n",
+       deleteType,
+       "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"a\"\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"b\"\r\n"},
+      {"blank lines as they stand; those after a deleted key go with it",
+       "REGEDIT4\r\n\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"txtfile\"\r\n" + type + "\r\n\r\n",
+       deleteType,
+       "REGEDIT4\r\n\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"txtfile\"\r\n"},
+      {"a key added after a last line without a line break",
+       "REGEDIT4\n[HKEY_CLASSES_ROOT\\.txt]\n@=\"txtfile\"",
+       [](Registry& r) { return r.setValue(kClassesRoot, ".zip", kRegSz, "z", 0); },
+       "REGEDIT4\n[HKEY_CLASSES_ROOT\\.txt]\n@=\"txtfile\"\n[HKEY_CLASSES_ROOT\\.zip]\n@=\"z\"\n\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeDatabase(row.before);
+    HostRegistry registry(machine.config());
+    ASSERT_EQ(row.change(registry), kRegSuccess);
+    EXPECT_EQ(readDatabase(), row.after);
+  }
+}
+
+// A key that another program writes after the database was read stays: the
+// change is made again on what the file holds then.
+TEST_F(HostRegistryTest, AKeyWrittenMeanwhileByAnotherProgramStays) {
+  writeDatabase(kDatabase);
+  HostRegistry registry(machine.config());
+  EXPECT_EQ(Query(registry, ".zip"), "Cram-Box_auto_file");
+  std::ofstream(file(), std::ios::binary | std::ios::app) << "[HKEY_CLASSES_ROOT\\.arj]\r\n@=\"arjfile\"\r\n";
+  ASSERT_EQ(registry.deleteKey(kClassesRoot, "Cram-Box_auto_file"), kRegSuccess);
+  EXPECT_EQ(Query(registry, ".arj"), "arjfile");
+  const std::string text = readDatabase();
+  EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\.arj]\r\n@=\"arjfile\"\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[HKEY_CLASSES_ROOT\\Cram-Box_auto_file]"), std::string::npos) << text;
+
+  // One that deletes the key meanwhile leaves nothing to delete.
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << "REGEDIT4\r\n";
+  EXPECT_EQ(registry.deleteKey(kClassesRoot, ".arj"), kRegBadKey);
+  EXPECT_EQ(readDatabase(), "REGEDIT4\r\n");
+}
+
+TEST_F(HostRegistryTest, OfAKeyWrittenTwiceTheLastValueCounts) {
+  writeDatabase("REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\.txt]\r\n@=\"first\"\r\n\r\n[HKEY_CLASSES_ROOT\\.TXT]\r\n"
+                "\"Other\"=\"x\"\r\n\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"zip\"\r\n[HKEY_CLASSES_ROOT\\.zip]\r\n@=\"last\"\r\n");
+  HostRegistry registry(machine.config());
+  EXPECT_EQ(Query(registry, ".txt"), "first") << "a later block without a value leaves it";
+  EXPECT_EQ(Query(registry, ".zip"), "last");
+  ASSERT_EQ(registry.deleteKey(kClassesRoot, ".zip"), kRegSuccess);
+  EXPECT_EQ(Query(registry, ".zip"), "<error 2>") << "both blocks go";
 }
 
 TEST_F(HostRegistryTest, DeleteTakesTheSubkeysButNotAKeyThatOnlySharesThePrefix) {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "flow/program.h"
 #include "host/host_platform.h"
 #include "support/machine_dir.h"
 #include "support/scenario.h"
 #include "ui/answers_window_system.h"
+#include "wrappers/file_system_wrapper.h"
 
 namespace removecb {
 namespace {
@@ -156,6 +158,30 @@ TEST_F(IniTextTest, ANamedScopeIsTheSectionAProfileReadFinds) {
   }
 }
 
+// A header goes only with a section that holds nothing but blank lines: its
+// lines never fall into the section before it.
+TEST_F(IniTextTest, AHeaderGoesOnlyWithAnEmptySection) {
+  const IniScope header{.emptySection = true};
+  const RemovalRow rows[] = {
+      {"keys below it: it stays", "[a]\r\nx=1\r\n[Cram-Box]\r\nOther=1\r\n[b]\r\n", kProduct, {},
+       "[a]\r\nx=1\r\n[Cram-Box]\r\nOther=1\r\n[b]\r\n"},
+      {"a comment below it: it stays", "[a]\r\n[Cram-Box]\r\n; note\r\n", kProduct, {},
+       "[a]\r\n[Cram-Box]\r\n; note\r\n"},
+      {"only blank lines before the next header", "[a]\r\nx=1\r\n[Cram-Box]\r\n  \r\n\r\n[b]\r\ny=2\r\n", kProduct, {},
+       "[a]\r\nx=1\r\n  \r\n\r\n[b]\r\ny=2\r\n"},
+      {"last in the file", "[a]\r\nx=1\r\n[Cram-Box]\r\n", kProduct, {}, "[a]\r\nx=1\r\n"},
+      {"of two, the empty one goes", "[Cram-Box]\r\nOther=1\r\n[Cram-Box]\r\n[b]\r\n", kProduct, {},
+       "[Cram-Box]\r\nOther=1\r\n[b]\r\n"},
+  };
+  for (const RemovalRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeIni(row.before);
+    ProgramOn on(machine_.config());
+    EXPECT_TRUE(RemoveIniText(on.program, kIni, row.text, header));
+    EXPECT_EQ(machine_.readFile(kIni), row.after);
+  }
+}
+
 TEST_F(IniTextTest, ASecondCallRemovesTheSecondOccurrence) {
   writeIni("x=1\r\nFoo=1\r\ny=2\r\nFoo=1\r\n");
   ProgramOn on(machine_.config());
@@ -238,6 +264,54 @@ TEST_F(IniTextTest, FailuresLeaveTheFileAsItWasAndNoErrorPending) {
     EXPECT_EQ(on.messages(), row.messages);
     EXPECT_FALSE(on.program.err.any());
     expectUntouched(content, on);
+  }
+}
+
+// Another program that adds a line to WIN.INI between the rewrite's read of
+// the file and its copy over it, as many times as it is told.
+class AnotherWriter final : public FileSystemWrapper {
+ public:
+  AnotherWriter(FileSystem& target, const test::MachineDir& machine, int times)
+      : FileSystemWrapper(target), machine_(machine), times_(times) {}
+  Err copy(std::string_view from, std::string_view to) override {
+    if (times_ > 0 && to == kIni) {
+      std::ofstream(machine_.host(kIni), std::ios::binary | std::ios::app) << "Other" << times_-- << "=1\r\n";
+    }
+    return FileSystemWrapper::copy(from, to);
+  }
+
+ private:
+  const test::MachineDir& machine_;
+  int times_;
+};
+
+// A change made since the rewrite read the file is never lost: the rewrite
+// reads the file again and removes the text from what it holds then, and
+// gives up on a file that keeps changing.
+TEST_F(IniTextTest, AChangeMadeMeanwhileStaysAndTheRewriteIsMadeAgain) {
+  const std::string content = "[Cram-Box]\r\nVersion=2.2\r\nUnzip=0\r\n";
+  const struct {
+    int writes;
+    bool removed;
+    std::string after;
+  } rows[] = {
+      {1, true, "[Cram-Box]\r\nVersion=2.2\r\nOther1=1\r\n"},
+      {2, true, "[Cram-Box]\r\nVersion=2.2\r\nOther2=1\r\nOther1=1\r\n"},
+      {5, false, content + "Other5=1\r\nOther4=1\r\nOther3=1\r\nOther2=1\r\nOther1=1\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.writes);
+    writeIni(content);
+    ProgramOn on(machine_.config());
+    const Platform os = on.host.platform();
+    AnotherWriter writer(os.files, machine_, row.writes);
+    UninstallProgram program(
+        Platform{os.kernel, os.version, writer, os.registry, os.dde, os.windows, os.clock, os.journal,
+                 os.record});
+    EXPECT_EQ(RemoveIniText(program, kIni, "Unzip=0", IniScope{kProduct}), row.removed);
+    EXPECT_EQ(machine_.readFile(kIni), row.after);
+    EXPECT_EQ(tempFiles().size(), row.removed ? 0u : 1u) << "a failed copy leaves its temporary file";
+    for (const std::string& temp : tempFiles()) std::filesystem::remove(machine_.host("C:\\WINDOWS\\TEMP\\" + temp));
   }
 }
 

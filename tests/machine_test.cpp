@@ -1,6 +1,7 @@
 #include "host/machine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -136,12 +137,35 @@ TEST(MachineTest, UnusableMachineDirectories) {
 
   fs::create_directory(machine.root() / "machine.ini");
   EXPECT_FALSE(LoadMachine(machine.root(), config, problem));
-  EXPECT_NE(problem.find("not a readable file"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("is not a regular file"), std::string::npos) << problem;
 
   fs::remove(machine.root() / "machine.ini");
   fs::remove_all(machine.root() / "drive_c");
   EXPECT_FALSE(LoadMachine(machine.root(), config, problem));
   EXPECT_NE(problem.find("\"drive_c\" does not exist"), std::string::npos) << problem;
+}
+
+// machine.ini is that file or nothing: a link is never followed, so no line
+// of what it points to reaches a message, and a FIFO does not hang the start.
+TEST(MachineTest, MachineIniThatIsNoRegularFileIsRefusedUnread) {
+  const std::string secret = "root:secret-hash:19000:0:99999:7:::";
+  for (const char* kind : {"link to a file", "dangling link", "fifo"}) {
+    SCOPED_TRACE(kind);
+    MachineDir machine;
+    const fs::path ini = machine.root() / "machine.ini";
+    const fs::path target = machine.root() / "elsewhere";
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    } else {
+      if (std::string(kind) == "link to a file") std::ofstream(target) << secret << "\n";
+      fs::create_symlink(target, ini);
+    }
+    MachineConfig config;
+    std::string problem;
+    EXPECT_FALSE(LoadMachine(machine.root(), config, problem));
+    EXPECT_NE(problem.find("machine.ini: is not a regular file"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find("secret"), std::string::npos) << problem;
+  }
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ TEST(Recovery, FailureMessageFollowsTheWinIniStage) {
     bool backupInProgress, winIniEditing;
     bool errorPending;
     const char* message;
+    const char* backup = "c:\\windows\\wininiCb.003";
   };
   const Row rows[] = {
       {"no error pending", false, false, false, kRetryLater},
@@ -136,13 +137,14 @@ TEST(Recovery, FailureMessageFollowsTheWinIniStage) {
       {"editing", false, true, true,
        "48|Uninstall Failed!\nThe file c:\\windows\\wininiCb.003 was created as a backed up file for "
        "c:\\windows\\win.ini.\nPlease copy c:\\windows\\wininiCb.003 to c:\\windows\\win.ini."},
+      {"editing without a backup: none is named", false, true, true, kRetryLater, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ProgramFixture f({.answers = row.errorPending ? "Abort\nOK\n" : "OK\n"});
     f.program.run.BackupInProgress = row.backupInProgress;
     f.program.run.WinIniEditing = row.winIniEditing;
-    f.program.run.BackupName = "c:\\windows\\wininiCb.003";
+    f.program.run.BackupName = row.backup;
     if (row.errorPending) f.program.err.raise(kPathFileAccessError);
     std::optional<ProgramEnd> end = f.call([&] { HandleRunError(f.program); });
     ASSERT_TRUE(end.has_value());

@@ -27,7 +27,7 @@ constexpr const char* kFinishQuestion =
 // The copy that would take the header out of WIN.INI fails: "Version=2.2"
 // is gone by then.
 const FaultRule kHeaderNotRemoved{.operation = "copy", .path = "c:\\windows\\win.ini", .error = kDiskFull,
-                                  .times = 1, .skip = 4};  // the backup copy is the first
+                                  .times = 1, .skip = 3};
 const std::string kUntilWinIniFails = kToBackup + "OK  # the failure\n";
 
 std::string Read(const fs::path& file) {

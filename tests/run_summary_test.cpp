@@ -46,6 +46,7 @@ std::vector<std::string> Items(const Event& summary, const char* field) {
   return out;
 }
 
+// A file another program holds is read, and only its deletion fails.
 TEST(Summary, NamesEachFileThatFailedItsCheckOrWasInUseWithWhatWasFound) {
   Scenario s;
   s.redate("C:\\CB\\LICENSE.TXT");
@@ -59,7 +60,7 @@ TEST(Summary, NamesEachFileThatFailedItsCheckOrWasInUseWithWhatWasFound) {
   EXPECT_THAT(Items(summary, "kept"),
               ElementsAreArray({
                   "C:\\CB\\LICENSE.TXT|differs|dated 1/16/96 3:22:00 AM, 1/16/96 2:22:00 AM expected",
-                  "C:\\CB\\VENDOR.DOC|in-use|Permission denied",
+                  "C:\\CB\\VENDOR.DOC|delete-failed|Permission denied",
                   "C:\\CB\\CB-ZIP\\README.DOC|differs|size 742 bytes, 741 expected",
               }));
   EXPECT_THAT(Items(summary, "dirs_left"), ElementsAreArray({
@@ -73,6 +74,19 @@ TEST(Summary, NamesEachFileThatFailedItsCheckOrWasInUseWithWhatWasFound) {
   EXPECT_EQ(summary.text("group"), "Cram-Box 2.2");
   EXPECT_THAT(summary.as<Event::Records>("registry"), IsEmpty()) << "Windows 3.1 has no registry step";
   EXPECT_FALSE(summary.as<bool>("planned"));
+}
+
+// Of a Windows 95 group, a file of the user's kept in its folder stays, and
+// the summary says why.
+TEST(Summary, AFileOfTheUsersInTheGroupsFolderStays) {
+  Scenario s({.windows = machine::WindowsRelease::Windows95});
+  const std::string notes = s.layout().group() + "My Notes.txt";
+  s.write(notes, "mine");
+  RunResult r = s.run(StartThenOk("Yes"));
+  EXPECT_EQ(r.end.outcome, Outcome::Completed);
+  EXPECT_THAT(Items(SummaryOf(r), "kept"), ::testing::Contains(notes + "|not-a-shortcut|"));
+  EXPECT_EQ(s.read(notes), "mine");
+  EXPECT_FALSE(s.exists(s.layout().group() + "Cram-Box.lnk"));
 }
 
 TEST(Summary, NoToThePkwareQuestionKeepsPkwaresFilesByThatAnswer) {

@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <utility>
+
+#include "host/host_platform.h"
 #include "support/machine_dir.h"
 #include "support/scenario.h"
+#include "wrappers/file_system_wrapper.h"
 
 namespace removecb::testing {
 namespace {
@@ -67,6 +72,40 @@ TEST(WinIniBackup, TakesTheFirstFreeNumberAndCopiesWinIniBeforeTheEdits) {
   }
 }
 
+// Another uninstaller that makes a backup of the same name between this
+// run's search and its copy.
+class NameTakenMeanwhile final : public FileSystemWrapper {
+ public:
+  NameTakenMeanwhile(FileSystem& below, std::filesystem::path host) : FileSystemWrapper(below), host_(std::move(host)) {}
+  Err copyToNew(std::string_view from, std::string_view to) override {
+    if (!std::exchange(done_, true)) std::ofstream(host_, std::ios::binary) << "another run's backup";
+    return FileSystemWrapper::copyToNew(from, to);
+  }
+
+ private:
+  std::filesystem::path host_;
+  bool done_ = false;
+};
+
+TEST(WinIniBackup, ANameTakenSinceTheSearchIsNeverCopiedOver) {
+  Scenario s;
+  const std::string winIni = s.read(s.layout().winIni());
+  RunResult r = s.runOn(kAllYes, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                     const std::function<void(Platform)>& run) {
+    const std::filesystem::path taken = s.host("C:\\WINDOWS\\wininiCb.001");
+    HostPlatform host(config, windows, journal,
+                      {.instantClock = true,
+                       .decorate = {.files = [&](FileSystem& below) -> std::unique_ptr<FileSystem> {
+                         return std::make_unique<NameTakenMeanwhile>(below, taken);
+                       }}});
+    run(host.platform());
+  });
+  EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
+  EXPECT_EQ(s.read("C:\\WINDOWS\\wininiCb.001"), "another run's backup");
+  EXPECT_EQ(s.read("C:\\WINDOWS\\wininiCb.002"), winIni);
+  EXPECT_THAT(r.statuses(), ::testing::Contains("Backing up |Win.ini file as c:\\windows\\wininiCb.002"));
+}
+
 // The descriptor's [Winini] keys choose the texts; the settings go only
 // from the product's section, whichever header text the descriptor names.
 TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
@@ -88,12 +127,12 @@ TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
   } rows[] = {
       {"the installer's keys", keys, withoutProduct, "PCPCPCPCPCPCPCP"},
       {"no keys: the defaults", "", withoutProduct, "PCPCPCPCPCPCPCP"},
-      {"Unzip=-1: Unzip=0 stays, its step and pause skipped", "Unzip=Unzip=-1", withoutProduct + "Unzip=0\r\n",
-       "PCPCPCPCPCPCP"},
-      {"another header: it goes instead, and the settings from [Cram-Box]", "Cram-Box=[CB22]",
+      {"Unzip=-1: Unzip=0 stays, its step and pause skipped, and so does the header of its section",
+       "Unzip=Unzip=-1", withoutProduct + "[Cram-Box]\r\nUnzip=0\r\n", "PCPCPCPPCPCP"},
+      {"another header: it stays with its keys, and the settings go from [Cram-Box]", "Cram-Box=[CB22]",
        "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CB.EXE ^.ZIP\r\n[Programs]\r\nCB.EXE=C:\\CB\\CB.EXE\r\n"
-       "Version=2.2\r\nUnzip=0\r\n[Cram-Box]\r\n",
-       "PCPCPCPCPCPCPCP"},
+       "[CB22]\r\nVersion=2.2\r\nUnzip=0\r\n[Cram-Box]\r\n",
+       "PCPCPCPCPPCPCP"},
       {"other association and program lines", "Extensions=ZIP=C:\\CB\\CB.EXE ^.ZIP\r\nPrograms=CB.EXE=C:\\CB\\CB.EXE",
        "[Extensions]\r\ntxt=notepad.exe ^.txt\r\nZIP=C:\\CB\\CRAM-BOX.EXE ^.ZIP\r\n"
        "[Programs]\r\nCRAM-BOX.EXE=C:\\CB\\CRAM-BOX.EXE\r\n" + other,
@@ -113,29 +152,30 @@ TEST(WinIniRemovals, TakeTheDescriptorsTextsInOrderWithAPauseAfterEach) {
 
 // The settings go from the section start-up reads them from, however its
 // header is written, so that a second start finds the product gone. The
-// header text goes only where it stands as the descriptor names it.
+// header text goes only where it stands as the descriptor names it, and
+// only with a section that holds nothing else: a line left in it never
+// falls into the section before.
 TEST(WinIniRemovals, TakeTheSettingsFromTheSectionStartUpReads) {
   const std::string others = "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\n\r\n";
   const std::string next = "\r\n[Sound]\r\nSystemStart=chimes.wav\r\n";
   const std::string settings = "\r\nVersion=2.2\r\nCbPath=C:\\CB\\\r\nUnzip=0\r\nLastDir=C:\\ZIPS\\\r\n";
-  const std::string leftAfterHeader = "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1"
-                                      "\r\nLastDir=C:\\ZIPS\\\r\n";
+  const std::string left = "\r\nLastDir=C:\\ZIPS\\\r\n";
   const struct {
     const char* name;
     std::string product;  // WIN.INI between the others and the next section
     const char* header;   // the descriptor's "Cram-Box" key
     std::string after;    // the whole of WIN.INI after the run
   } rows[] = {
-      {"[Cram-Box]", "[Cram-Box]" + settings, "[Cram-Box]", leftAfterHeader + next},
-      {"[cram-box]", "[cram-box]" + settings, "[Cram-Box]", leftAfterHeader + next},
+      {"[Cram-Box] holding only the product's settings", "[Cram-Box]\r\nVersion=2.2\r\nCbPath=C:\\CB\\\r\n",
+       "[Cram-Box]", "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\n" + next},
+      {"[Cram-Box] holding another line", "[Cram-Box]" + settings, "[Cram-Box]", others + "[Cram-Box]" + left + next},
+      {"[cram-box]", "[cram-box]" + settings, "[Cram-Box]", others + "[cram-box]" + left + next},
       {"[ Cram-Box ]: the header text is not there", "[ Cram-Box ]" + settings, "[Cram-Box]",
        others + "[ Cram-Box ]\r\nLastDir=C:\\ZIPS\\\r\n" + next},
       {"[Cram-Box] twice: only the first is read", "[Cram-Box]" + settings + "[Cram-Box]\r\nUnzip=-1\r\n",
-       "[Cram-Box]", leftAfterHeader + "[Cram-Box]\r\nUnzip=-1\r\n" + next},
+       "[Cram-Box]", others + "[Cram-Box]" + left + "[Cram-Box]\r\nUnzip=-1\r\n" + next},
       {"the descriptor names another header", "[CB Settings]\r\nVersion=2.2\r\n[Cram-Box]" + settings,
-       "[CB Settings]",
-       "[ArcView]\r\nVersion=2.2\r\nUnzip=0\r\n\r\n[Mail]\r\nOptions=AutoUnzip=0;Confirm=1\r\nVersion=2.2\r\n"
-       "[Cram-Box]\r\nLastDir=C:\\ZIPS\\\r\n" + next},
+       "[CB Settings]", others + "[CB Settings]\r\nVersion=2.2\r\n[Cram-Box]" + left + next},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -158,8 +198,8 @@ TEST(WinIniRemovals, AnInstallationDirectoryWithoutItsBackslashKeepsItsLine) {
   RunResult r = s.run(kAllYes);
   EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;
   const std::string after = s.read(s.layout().winIni());
-  EXPECT_NE(after.find("\r\nCbPath=C:\\CB\r\n"), std::string::npos) << after;
-  EXPECT_EQ(after.find("[Cram-Box]"), std::string::npos) << after;
+  // Its section keeps its header, since it still holds the line.
+  EXPECT_NE(after.find("[Cram-Box]\r\nCbPath=C:\\CB\r\n"), std::string::npos) << after;
 }
 
 TEST(WinIniRemovals, AReadOnlyWinIniEndsTheRunNamingTheBackup) {
@@ -223,9 +263,9 @@ TEST(WinIniBackup, FailuresOfTheSearchAndTheCopyGoToRecovery) {
        Outcome::Failed, {"306|Device I/O error", kRetryLater}, 0},
       {"search: Ignore goes on with the next number", {"find", "c:\\windows\\wininiCb.001", kDeviceIoError, 1},
        std::string(kToSearch) + "Ignore\nOK\nOK\n", Outcome::Completed, {BackupMessage(2), kCompleted}, 2},
-      {"copy: Abort", {"copy", "c:\\windows\\wininiCb.001", kPermissionDenied},
+      {"copy: Abort", {"copyToNew", "c:\\windows\\wininiCb.001", kPermissionDenied},
        std::string(kToBackup) + "Abort\nOK\n", Outcome::Failed, {"306|Permission denied", kBackupFailed}, 0},
-      {"copy: Ignore edits without a backup", {"copy", "c:\\windows\\wininiCb.001", kPermissionDenied, 1},
+      {"copy: Ignore edits without a backup", {"copyToNew", "c:\\windows\\wininiCb.001", kPermissionDenied, 1},
        std::string(kToBackup) + "Ignore\nOK\n", Outcome::Completed, {"306|Permission denied", kCompleted}, 0},
   };
   for (const RecoveryRow& row : rows) ExpectRecovery(row);
@@ -236,10 +276,28 @@ TEST(WinIniBackup, ARetriedStepThatSucceedsLetsTheRunGoOn) {
   const RecoveryRow rows[] = {
       {"search", {"find", "c:\\windows\\wininiCb.001", kDeviceIoError, 1},
        std::string(kToSearch) + "Retry\nOK\nOK\n", Outcome::Completed, {BackupMessage(1), kCompleted}, 1},
-      {"copy", {"copy", "c:\\windows\\wininiCb.001", kPermissionDenied, 1}, std::string(kToBackup) + "Retry\nOK\n",
+      {"copy", {"copyToNew", "c:\\windows\\wininiCb.001", kPermissionDenied, 1}, std::string(kToBackup) + "Retry\nOK\n",
        Outcome::Completed, {"306|Permission denied", kCompleted}, 1},
   };
   for (const RecoveryRow& row : rows) ExpectRecovery(row);
+}
+
+// A copy that failed and was passed over left no backup, and no later
+// message names one: a removal that fails then says only that it failed.
+TEST(WinIniBackup, ARunWithoutABackupNeverNamesOne) {
+  for (Err full : {kPermissionDenied, kDiskFull}) {
+    SCOPED_TRACE(full.number);
+    Scenario s;
+    const std::string winIni = s.read(s.layout().winIni());
+    ASSERT_TRUE(test::SetHostAttributes(s.host(s.layout().winIni()), kAttrReadOnly));
+    RunResult r = s.run(std::string(kToBackup) + "Ignore\nOK  # the failure\n",
+                        {{"copyToNew", "c:\\windows\\wininiCb.001", full, 1}});
+    EXPECT_EQ(r.end.outcome, Outcome::Failed);
+    EXPECT_EQ(r.messages().back(), "48|Uninstall Failed!\nError while removing Cram-Box from Win.ini.");
+    EXPECT_FALSE(s.exists("C:\\WINDOWS\\wininiCb.001"));
+    EXPECT_EQ(s.read(s.layout().winIni()), winIni);
+    EXPECT_TRUE(r.unused.empty());
+  }
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ struct CountingFiles final : FileSystem {
   Err remove(std::string_view) override { return counted(); }
   Err removeDirectory(std::string_view) override { return counted(); }
   Err openForReading(std::string_view, FileHandle&) override { return counted(); }
+  bool inUse(std::string_view) override {
+    ++calls;
+    return false;
+  }
   Err close(FileHandle) override { return counted(); }
   void closeAll() override { ++calls; }
   Err length(std::string_view, std::uint64_t&) override { return counted(); }
@@ -45,6 +49,8 @@ struct CountingFiles final : FileSystem {
   Err readAll(std::string_view, std::string&) override { return counted(); }
   Err writeAll(std::string_view, std::string_view) override { return counted(); }
   Err copy(std::string_view, std::string_view) override { return counted(); }
+  Err writeNew(std::string_view, std::string_view) override { return counted(); }
+  Err copyToNew(std::string_view, std::string_view) override { return counted(); }
   Err counted() {
     ++calls;
     return kNoError;

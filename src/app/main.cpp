@@ -1,15 +1,16 @@
 // removecb: uninstalls Cram-Box 2.2 from a Windows machine's directory tree.
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "app/options.h"
+#include "app/outputs.h"
 #include "common/ansi.h"
 #include "app/window_choice.h"
 #include "flow/program.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
+#include "host/machine_lock.h"
 #include "host/signal_interrupts.h"
 #include "ui/answers_window_system.h"
 #include "wrappers/fan_out_journal.h"
@@ -27,13 +28,6 @@ constexpr const char* kVersionText = "removecb 1.0.0 (Uninstall Cram-Box 2.2)";
 int UsageError(const std::string& problem) {
   std::cerr << "removecb: " << problem << "\n" << kUsage;
   return ExitStatus(Outcome::Usage);
-}
-
-// Opens a text output named on the command line; "-" is standard output.
-std::ostream* OpenOutput(const std::string& name, std::unique_ptr<std::ofstream>& file) {
-  if (name == "-") return &std::cout;
-  file = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
-  return *file ? file.get() : nullptr;
 }
 
 void ReportUnused(const WindowSystem& windows, Journal& journal) {
@@ -70,34 +64,35 @@ int main(int argc, char** argv) {
   }
   MachineConfig config;
   if (!LoadMachine(machineDir, config, problem)) return UsageError(problem);
+  MachineLock lock;
+  if (!lock.acquire(config.root, problem)) return UsageError(problem);
 
-  std::unique_ptr<std::ofstream> transcriptFile, logFile;
+  // Ctrl+C and a request to end are the user's, as the Cancel button.
+  SignalInterrupts interrupts;
+  std::unique_ptr<WindowSystem> drawer = ChooseWindowSystem(options, interrupts, config.version, problem);
+  if (!drawer) return UsageError(problem);
+
+  // The outputs are opened once every option has been checked.
+  Outputs outputs;
+  if (!outputs.open(options, problem)) return UsageError(problem);
   FanOutJournal journal;
   std::unique_ptr<TranscriptJournal> transcript;
-  if (!options.transcript.empty()) {
-    std::ostream* out = OpenOutput(options.transcript, transcriptFile);
-    if (out == nullptr) return UsageError("cannot write the transcript " + options.transcript);
-    transcript = std::make_unique<TranscriptJournal>(*out, options.dryRun);
+  if (outputs.transcript()) {
+    transcript = std::make_unique<TranscriptJournal>(*outputs.transcript(), options.dryRun);
     journal.add(*transcript);
   }
 
   RunSummary summary(options.dryRun);
   journal.add(summary);
 
-  // Ctrl+C and a request to end are the user's, as the Cancel button.
-  SignalInterrupts interrupts;
-  std::unique_ptr<WindowSystem> drawer = ChooseWindowSystem(options, interrupts, config.version, problem);
-  if (!drawer) return UsageError(problem);
   InterruptibleWindows windows(*drawer, interrupts, journal);
   HostPlatform host(config, windows, journal, {.instantClock = options.instantClock, .dryRun = options.dryRun});
 
   // People read the log's times as the real date and time of day, whatever
   // the clock of the run.
   std::unique_ptr<LogJournal> log;
-  if (!options.log.empty()) {
-    std::ostream* out = OpenOutput(options.log, logFile);
-    if (out == nullptr) return UsageError("cannot write the log " + options.log);
-    log = std::make_unique<LogJournal>(*out, LocalDateTime,
+  if (outputs.log()) {
+    log = std::make_unique<LogJournal>(*outputs.log(), LocalDateTime,
                                        LogHeader{.machine = machineDir, .program = kVersionText, .dryRun = options.dryRun});
     journal.add(*log);
   }
@@ -123,10 +118,18 @@ int main(int argc, char** argv) {
     for (const std::string& line : SummaryLines(summed, false)) people << AnsiToUtf8(line) << '\n';
     people << AnsiToUtf8(ClosingLine(summed)) << std::endl;
   }
+  // A record that lost a write is no record of the run: the run has failed.
+  std::string lost = outputs.failed();
+  if (!lost.empty()) end.outcome = Outcome::Failed;
   Event ended = Event{"end", {}}
                     .add("outcome", std::string(OutcomeName(end.outcome)))
                     .add("status", static_cast<long long>(ExitStatus(end.outcome)));
   if (!end.reason.empty()) ended.add("reason", end.reason);
   journal.record(ended);
+  if (lost.empty()) lost = outputs.failed();
+  if (!lost.empty()) {
+    std::cerr << "removecb: could not write " << lost << ": what the run did is not all in it\n";
+    return ExitStatus(Outcome::Failed);
+  }
   return ExitStatus(end.outcome);
 }

@@ -1,6 +1,7 @@
 #include "app/window_choice.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -57,6 +58,11 @@ std::unique_ptr<WindowSystem> ChooseWindowSystem(const Options& options, const I
   // Nobody to look at windows: the console draws what happens.
   if (options.unattended) return Console(options, interrupts);
   if (!options.answers.empty()) {
+    std::error_code error;
+    if (std::filesystem::is_directory(options.answers, error)) {
+      problem = "the response file " + options.answers + " is a directory";
+      return nullptr;
+    }
     std::ifstream in(options.answers, std::ios::binary);
     if (!in) {
       problem = "cannot read the response file " + options.answers;

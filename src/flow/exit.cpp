@@ -14,7 +14,8 @@ std::string FailureMessage(const Program& program) {
   const std::string winIni = program.state.WinDir + "win.ini";
   if (run.BackupInProgress)
     return "Uninstall Failed!  Error creating back up of win.ini.\nPlease retry later";
-  if (run.WinIniEditing)
+  // Only a backup that was made is named.
+  if (run.WinIniEditing && !run.BackupName.empty())
     return "Uninstall Failed!\nThe file " + run.BackupName + " was created as a backed up file for " +
            winIni + ".\nPlease copy " + run.BackupName + " to " + winIni + ".";
   return "Uninstall Failed!\nPlease retry later";

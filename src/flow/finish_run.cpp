@@ -27,12 +27,15 @@ void BeginStep(Program& program) {
   program.pointer(Pointer::Hourglass);
 }
 
-// Only deleteKey's outcome is reported; the other calls pass over.
+// The deletion's outcome is reported, and so is a value of the product's
+// that could not be emptied: .zip would still name the type that goes.
+// The other calls pass over.
 void RemoveAssociation(Program& program) {
   Registry& reg = program.os.registry;
   program.progress.SetStatus("Removing:", "Cram-Box from Register");
   Pause(program, kStepSeconds, kFirstPauseFlag);
   RegKey handle = 0;
+  bool emptied = true;
   reg.openKey(kClassesRoot, ".zip", handle);
   if (handle != 0) {
     long length = kValueBuffer;
@@ -41,16 +44,16 @@ void RemoveAssociation(Program& program) {
     const bool products = value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0;
     if (products)
       Recovered(program, [&] { return program.record.markDone(RunStep::ZipAssociationFound, program.run); });
-    // An interrupted run of this uninstall that cleared the value may not
+    // An interrupted run of this uninstall that emptied the value may not
     // have come to the command.
-    const bool clearedBefore = program.record.done(RunStep::ZipAssociationFound) && value.front() == '\0';
-    if (products || clearedBefore) {
-      reg.setValue(kClassesRoot, ".zip", kRegSz, "", 0);
-      reg.setValue(kClassesRoot, ".zip\\shell\\open\\command", kRegSz, "", 0);
+    const bool emptiedBefore = program.record.done(RunStep::ZipAssociationFound) && value.front() == '\0';
+    if (products || emptiedBefore) {
+      emptied = reg.setValue(kClassesRoot, ".zip", kRegSz, "", 0) == kRegSuccess;
+      emptied = reg.setValue(kClassesRoot, ".zip\\shell\\open\\command", kRegSz, "", 0) == kRegSuccess && emptied;
       reg.closeKey(handle);
     }
   }
-  if (reg.deleteKey(kClassesRoot, kFileType) != kRegSuccess) {
+  if (reg.deleteKey(kClassesRoot, kFileType) != kRegSuccess || !emptied) {
     program.pointer(Pointer::Default);
     program.message("Failed to remove Cram-Box from register.");
   }

@@ -27,15 +27,15 @@ void StepPause(Program& program) { Pause(program, kStepSeconds, kFirstPauseFlag)
   EndProgram(program, Outcome::Failed);
 }
 
-// The first free number from 1 upwards. A query that failed and was
-// ignored tells nothing of that name, so the search goes on past it rather
-// than risk copying over an earlier backup.
-void FindBackupName(Program& program) {
+// The first free number from 1 upwards, which it returns. A query that
+// failed and was ignored tells nothing of that name, so the search goes on
+// past it rather than risk copying over an earlier backup.
+int FindBackupName(Program& program) {
   RunState& run = program.run;
   for (int number = 1;; ++number) {
     if (number > kLastBackupNumber) {
       program.err.raise(kOverflow);
-      return;
+      return number;
     }
     run.BackupName = program.state.WinDir + BackupFileName(number);
     bool free = false;
@@ -45,7 +45,21 @@ void FindBackupName(Program& program) {
       free = !e && name.empty();
       return e;
     });
-    if (answered && free) return;
+    if (answered && free) return number;
+  }
+}
+
+// The copy goes only to a name that nothing holds: one taken since the
+// search (by another program, or a second uninstaller) is passed over for
+// the next number, never copied over.
+Err CopyToFreeName(Program& program, int& number) {
+  RunState& run = program.run;
+  for (;;) {
+    Err e = program.os.files.copyToNew(program.state.WinDir + "win.ini", run.BackupName);
+    if (e != kFileAlreadyExists) return e;
+    if (++number > kLastBackupNumber) return kOverflow;
+    run.BackupName = program.state.WinDir + BackupFileName(number);
+    program.progress.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
   }
 }
 
@@ -54,7 +68,7 @@ void MakeBackup(Program& program) {
   const std::string& winDir = program.state.WinDir;
   program.progress.SetStatus("Backing up ", winDir + "Win.ini");
   StepPause(program);
-  FindBackupName(program);
+  int number = FindBackupName(program);
   if (program.err.any()) BackupFailed(program);
   program.pointer(Pointer::Default);
   program.message("Backing up: " + winDir + "Win.ini as " + run.BackupName);
@@ -65,9 +79,11 @@ void MakeBackup(Program& program) {
   program.progress.SetStatus("Backing up ", "Win.ini file as " + run.BackupName);
   StepPause(program);
   run.BackupInProgress = true;
-  if (Recovered(program, [&] { return program.os.files.copy(winDir + "win.ini", run.BackupName); }))
-    program.os.journal.record(TextNote(notes::kBackup, "path", run.BackupName));
+  const bool copied = Recovered(program, [&] { return CopyToFreeName(program, number); });
+  if (copied) program.os.journal.record(TextNote(notes::kBackup, "path", run.BackupName));
   if (program.err.any()) BackupFailed(program);
+  // Ignored: the run goes on without a backup, and no message names one.
+  if (!copied) run.BackupName.clear();
   run.BackupInProgress = false;
   run.WinIniEditing = true;
 }
@@ -89,8 +105,9 @@ void RemoveProductTexts(Program& program) {
   auto remove = [&](const std::string& text, IniScope scope) {
     if (!RemoveIniText(program, winIni, text, scope)) {
       program.pointer(Pointer::Default);
-      program.message("Uninstall Failed!\nError while removing Cram-Box from Win.ini.\nWin.ini was backed up as " +
-                          program.run.BackupName,
+      const std::string& backup = program.run.BackupName;
+      program.message("Uninstall Failed!\nError while removing Cram-Box from Win.ini." +
+                          (backup.empty() ? std::string() : "\nWin.ini was backed up as " + backup),
                       kMbOk | kMbIconExclamation);
       ExitUninstall(program, Outcome::Failed);
     }
@@ -104,7 +121,7 @@ void RemoveProductTexts(Program& program) {
   if (ReadDescriptor(program, "Winini", "Unzip") != "Unzip=-1") remove("Unzip=0", settings);
   remove("CbPath=" + s.InstallPath, settings);
   remove("Version=2.2", settings);
-  remove(header, {});
+  remove(header, {.emptySection = true});
   remove(DescriptorOr(program, "Extensions", "ZIP=" + s.DestDir + "CRAM-BOX.EXE ^.ZIP"), {"[Extensions]"});
   remove(DescriptorOr(program, "Programs", "CRAM-BOX.EXE=" + s.DestDir + "CRAM-BOX.EXE"), {"[Programs]"});
   program.run.WinIniEditing = false;

@@ -15,9 +15,10 @@ void OpenDisplay();
 // What the window manager may let the user do with a dialog.
 enum class DialogFunctions { MoveOnly, MoveAndClose };
 
-// A dialog: border and title bar, never a minimise or maximise box
-// (_NET_WM_WINDOW_TYPE_DIALOG and the Motif hints); MoveOnly has no close
-// box or window menu either. The window must be shown.
+// Asks for a dialog: border and title bar, no minimise or maximise box
+// (_NET_WM_WINDOW_TYPE_DIALOG and the Motif hints); MoveOnly asks for no
+// close box or window menu either. Window managers may keep boxes: openbox
+// keeps minimise for every window it frames. The window must be shown.
 void AskForDialog(Fl_Window& window, DialogFunctions functions);
 
 // Raises a shown window and asks the window manager to give it the focus.

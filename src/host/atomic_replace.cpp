@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "host/dos_attributes.h"
 #include "host/host_errors.h"
+#include "host/lock_probe.h"
 #include "host/stale_temporaries.h"
 #include "host/unique_fd.h"
 
@@ -65,23 +67,70 @@ Err CopyFully(int from, int to) {
   }
 }
 
-void TakeOverMetadata(int directory, const HostEntry& existing, int file) {
-  // Owner and group can only change as root; elsewhere they are ours already.
-  if (existing.status.st_uid != geteuid() || existing.status.st_gid != getegid())
-    (void)fchown(file, existing.status.st_uid, existing.status.st_gid);
-  (void)fchmod(file, existing.status.st_mode & 07777);
-  UniqueFd old = OpenEntryPath(directory, existing);
-  if (!old.valid()) return;
-  CopyExtendedAttributes(old.get(), file);
+// What the replaced file carries now goes over to the new one, or the
+// replacement fails: a rewrite never loses an owner, a permission or an
+// attribute.
+Err TakeOverMetadata(int old, int file) {
+  struct stat was {}, made {};
+  if (fstat(old, &was) != 0 || fstat(file, &made) != 0) return ErrorFromErrno(errno);
+  if ((made.st_uid != was.st_uid || made.st_gid != was.st_gid) && fchown(file, was.st_uid, was.st_gid) != 0)
+    return ErrorFromErrno(errno);
+  // A file system with one mode for all (FAT) refuses the change it needs not.
+  if ((made.st_mode & 07777) != (was.st_mode & 07777) && fchmod(file, was.st_mode & 07777) != 0)
+    return ErrorFromErrno(errno);
+  return CopyExtendedAttributes(old, file);
 }
 
 using Writer = std::function<Err(int file)>;
 
-Err Fill(int directory, const HostEntry* existing, int file, const Writer& write) {
+Err Fill(int old, int file, const Writer& write) {
   if (Err e = write(file)) return e;
-  if (existing) TakeOverMetadata(directory, *existing, file);
+  if (old >= 0) {
+    if (Err e = TakeOverMetadata(old, file)) return e;
+  }
   if (fsync(file) != 0) return ErrorFromErrno(errno);
   return kNoError;
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The target opened for writing and locked as another program changing it
+// would lock it; 70 when another holds it, or when the name no longer holds
+// the file that was looked at.
+Err OpenAndLock(int directory, const HostEntry& existing, UniqueFd& target) {
+  target = UniqueFd(openat(directory, existing.hostName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!target.valid()) return ErrorFromErrno(errno);
+  struct stat now {};
+  if (fstat(target.get(), &now) != 0) return ErrorFromErrno(errno);
+  if (!S_ISREG(now.st_mode) || !SameInode(now, existing.status)) return kPermissionDenied;
+  if (!LockForReplacing(target.get())) return kPermissionDenied;
+  return kNoError;
+}
+
+std::optional<std::string> ReadFrom(int fd) {
+  std::string content;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+    if (n == 0) return content;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    content.append(buffer, static_cast<size_t>(n));
+    at += n;
+  }
+}
+
+// Just before the rename: the name still holds the locked file, and that
+// file what it held when it was read.
+Err StillAsRead(int directory, const std::string& hostName, int target, const std::optional<ContentStamp>& asRead) {
+  struct stat named {}, locked {};
+  if (fstatat(directory, hostName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || fstat(target, &locked) != 0 ||
+      !SameInode(named, locked))
+    return kPermissionDenied;
+  if (!asRead) return kNoError;
+  const std::optional<std::string> now = ReadFrom(target);
+  if (!now) return ErrorFromErrno(errno);
+  return ContentStamp::Of(*now) == *asRead ? kNoError : kPermissionDenied;
 }
 
 Err RenameIntoPlace(int directory, const std::string& from, const std::string& to, bool replace) {
@@ -91,13 +140,21 @@ Err RenameIntoPlace(int directory, const std::string& from, const std::string& t
   return kNoError;
 }
 
-Err Replace(int directory, const std::string& hostName, const HostEntry* existing, const Writer& write) {
+Err Replace(int directory, const std::string& hostName, const HostEntry* existing, const Writer& write,
+            const std::optional<ContentStamp>& asRead) {
   RemoveStaleTemporaries(directory);
+  // The lock is held from here to the rename: a program that locks the file
+  // to change it waits, or is refused, meanwhile.
+  UniqueFd target;
+  if (existing) {
+    if (Err e = OpenAndLock(directory, *existing, target)) return e;
+  }
   std::string temporary;
   UniqueFd file = CreateTemporary(directory, temporary);
   if (!file.valid()) return ErrorFromErrno(errno);
-  Err e = Fill(directory, existing, file.get(), write);
+  Err e = Fill(target.get(), file.get(), write);
   file.reset();
+  if (!e && existing) e = StillAsRead(directory, hostName, target.get(), asRead);
   if (!e) e = RenameIntoPlace(directory, temporary, hostName, existing != nullptr);
   if (e) {
     unlinkat(directory, temporary.c_str(), 0);
@@ -109,13 +166,18 @@ Err Replace(int directory, const std::string& hostName, const HostEntry* existin
 
 }  // namespace
 
-Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
-                std::string_view content) {
-  return Replace(directory, hostName, existing, [&](int file) { return WriteFully(file, content); });
+ContentStamp ContentStamp::Of(std::string_view content) {
+  return ContentStamp{content.size(), std::hash<std::string_view>()(content)};
 }
 
-Err ReplaceFileFrom(int directory, const std::string& hostName, const HostEntry* existing, int source) {
-  return Replace(directory, hostName, existing, [&](int file) { return CopyFully(source, file); });
+Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing, std::string_view content,
+                const std::optional<ContentStamp>& asRead) {
+  return Replace(directory, hostName, existing, [&](int file) { return WriteFully(file, content); }, asRead);
+}
+
+Err ReplaceFileFrom(int directory, const std::string& hostName, const HostEntry* existing, int source,
+                    const std::optional<ContentStamp>& asRead) {
+  return Replace(directory, hostName, existing, [&](int file) { return CopyFully(source, file); }, asRead);
 }
 
 }  // namespace removecb

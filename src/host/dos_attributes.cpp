@@ -23,14 +23,20 @@ constexpr unsigned kKeptInXattr = kAttrHidden | kAttrSystem | kAttrArchive;
 // descriptors, which the f*xattr and fchmod calls refuse.
 std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// The stored value as it stands.
-std::optional<std::string> ReadDosAttrib(int entry) {
-  std::string path = ProcPath(entry);
-  char buffer[256];
-  ssize_t n = getxattr(path.c_str(), kXattr, buffer, sizeof buffer);
-  if (n < 0) return std::nullopt;
-  return std::string(buffer, static_cast<size_t>(n));
+// An attribute's whole value; none (errno set) when it cannot be read.
+std::optional<std::string> ReadXattr(const std::string& path, const char* name) {
+  for (;;) {
+    ssize_t length = getxattr(path.c_str(), name, nullptr, 0);
+    if (length < 0) return std::nullopt;
+    std::string value(static_cast<size_t>(length), '\0');
+    length = getxattr(path.c_str(), name, value.data(), value.size());
+    if (length >= 0) return value.substr(0, static_cast<size_t>(length));
+    if (errno != ERANGE) return std::nullopt;  // grown since: read it again
+  }
 }
+
+// The stored value as it stands.
+std::optional<std::string> ReadDosAttrib(int entry) { return ReadXattr(ProcPath(entry), kXattr); }
 
 // Samba writes the hex text, a NUL and a binary record; Wine the text alone.
 unsigned ParseDosAttrib(const std::string& value) {
@@ -73,21 +79,25 @@ UniqueFd OpenEntryPath(int directory, const HostEntry& entry) {
   return fd;
 }
 
-void CopyExtendedAttributes(int entry, int file) {
+Err CopyExtendedAttributes(int entry, int file) {
   std::string path = ProcPath(entry);
   ssize_t size = listxattr(path.c_str(), nullptr, 0);
   std::string names(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  size = names.empty() ? -1 : listxattr(path.c_str(), names.data(), names.size());
-  if (size <= 0) return;
+  size = names.empty() ? size : listxattr(path.c_str(), names.data(), names.size());
+  if (size < 0) return errno == ENOTSUP ? kNoError : ErrorFromErrno(errno);
   names.resize(static_cast<size_t>(size));
   for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
     const char* name = names.c_str() + at;
-    ssize_t length = getxattr(path.c_str(), name, nullptr, 0);
-    std::string value(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    length = getxattr(path.c_str(), name, value.data(), value.size());
-    // An attribute the new file may not take (another namespace's rules) stays behind.
-    if (length >= 0) (void)fsetxattr(file, name, value.data(), static_cast<size_t>(length), 0);
+    std::optional<std::string> value = ReadXattr(path, name);
+    if (!value) {
+      if (errno == ENODATA) continue;  // gone since the listing
+      return ErrorFromErrno(errno);
+    }
+    if (fsetxattr(file, name, value->data(), value->size(), 0) == 0) continue;
+    const int error = errno;
+    if (ReadXattr(ProcPath(file), name) != value) return ErrorFromErrno(error);
   }
+  return kNoError;
 }
 
 unsigned ReadAttributes(int entry, const struct stat& status) {

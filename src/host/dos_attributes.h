@@ -24,7 +24,9 @@ unsigned EntryAttributes(int directory, const HostEntry& entry);
 Err WriteAttributes(int entry, const struct stat& status, unsigned attributes);
 
 // Every extended attribute of an entry onto the file that replaces it:
-// user.DOSATTRIB, other programs' own and an access control list alike.
-void CopyExtendedAttributes(int entry, int file);
+// user.DOSATTRIB, other programs' own and an access control list alike. An
+// attribute that cannot be set is an error, unless the file holds it with
+// that value already (a label the system gave it).
+Err CopyExtendedAttributes(int entry, int file);
 
 }  // namespace removecb

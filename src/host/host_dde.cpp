@@ -1,8 +1,11 @@
 #include "host/host_dde.h"
 
+#include <utility>
+
 #include "common/ansi.h"
 #include "host/progman_groups.h"
 #include "platform/progman.h"
+#include "platform/run_notes.h"
 
 namespace removecb {
 
@@ -18,7 +21,7 @@ Err HostDdeClient::setLinkMode(std::string_view window, int mode) {
   Link& link = links_[std::string(window)];
   if (mode == kLinkNone) {
     link.open = false;
-    return kNoError;
+    return std::exchange(link.unsaved, kNoError);
   }
   if (mode != kLinkManual) return kIllegalFunctionCall;
   if (!config_.progmanRunning || !AnsiEqualNoCase(link.topic, kProgmanTopic)) return kDdeNoResponse;
@@ -55,8 +58,13 @@ Err HostDdeClient::linkExecute(std::string_view window, std::string_view command
   const std::string where = groups.find(*name);
   if (where.empty()) return kDdeWontPerform;
   if (Err e = awaitProgman(*link)) return e;
-  if (!groups.remove(where)) return kDdeWontPerform;
+  std::vector<ProgmanGroups::Kept> kept;
+  if (Err e = groups.remove(where, kept)) {
+    links_.find(window)->second.unsaved = e;
+    return kDdeWontPerform;
+  }
   journal_.record(Event{"change", {}}.add("op", std::string("group-delete")).add("path", where));
+  for (const auto& [path, reason] : kept) journal_.record(KeptNote(path, reason));
   return kNoError;
 }
 

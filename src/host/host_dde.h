@@ -33,6 +33,9 @@ class HostDdeClient final : public DdeClient {
     std::string topic;
     bool open = false;
     int timeoutTenths = 50;
+    // A command that Program Manager took but could not carry out to the
+    // end (a file it could not save): closing the conversation reports it.
+    Err unsaved;
   };
 
   // The window's conversation; null when none is open.

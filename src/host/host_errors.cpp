@@ -11,6 +11,7 @@ Err ErrorFromErrno(int error) {
     case ELOOP:  // a symbolic link swapped in: to the machine nothing is there
       return kFileNotFound;
     case ENOTDIR: return kPathNotFound;
+    case EEXIST: return kFileAlreadyExists;
     case EACCES:
     case EPERM:
     case EROFS:

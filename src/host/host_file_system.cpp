@@ -32,6 +32,13 @@ bool InUse(int directory, const HostEntry& entry) {
   return file.valid() && LockedByAnotherProcess(file.get());
 }
 
+// The same file however its path is spelled.
+std::string ReadKey(const WindowsPath& path) {
+  std::string key{path.drive, ':'};
+  for (const std::string& name : path.names) key.append(1, '\\').append(ToAnsiUpper(name));
+  return key;
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(const MachineConfig& config) : drives_(config.drives) {}
@@ -163,10 +170,8 @@ Err HostFileSystem::openFile(std::string_view path, UniqueFd& file) {
     file.reset();
     return kPathFileAccessError;
   }
-  if (LockedByAnotherProcess(file.get())) {
-    file.reset();
-    return kPermissionDenied;
-  }
+  // A file in use elsewhere is still read, as one shared for reading is on
+  // Windows; only deleting and writing it fail.
   return kNoError;
 }
 
@@ -176,6 +181,12 @@ Err HostFileSystem::openForReading(std::string_view path, FileHandle& handle) {
   handle = file.release();
   open_.insert(handle);
   return kNoError;
+}
+
+bool HostFileSystem::inUse(std::string_view path) {
+  ResolvedPath resolved;
+  if (resolveExisting(path, resolved) || resolved.entry->isDirectory()) return false;
+  return InUse(resolved.directory.get(), *resolved.entry);
 }
 
 Err HostFileSystem::close(FileHandle handle) {
@@ -222,39 +233,72 @@ Err HostFileSystem::readAll(std::string_view path, std::string& content) {
       content.clear();
       return ErrorFromErrno(errno);
     }
-    if (n == 0) return kNoError;
+    if (n == 0) {
+      rememberContent(path, content);
+      return kNoError;
+    }
     content.append(buffer, static_cast<size_t>(n));
   }
 }
 
-Err HostFileSystem::replace(std::string_view path, const Replacement& make) {
+Err HostFileSystem::replace(std::string_view path, bool overwrite, const Replacement& make) {
   ResolvedPath resolved;
   if (Err e = resolve(path, resolved)) return e;
   if (resolved.isRoot() || resolved.path.directoryText) return kPathFileAccessError;
   const HostEntry* existing = resolved.entry ? &*resolved.entry : nullptr;
+  if (existing && !overwrite) return kFileAlreadyExists;
   if (existing) {
     if (existing->isDirectory()) return kPathFileAccessError;
-    if (IsReadOnly(*existing) || InUse(resolved.directory.get(), *existing)) return kPermissionDenied;
+    if (IsReadOnly(*existing)) return kPermissionDenied;
   }
   // A new file keeps the spelling it was given.
   std::string hostName = existing ? existing->hostName : AnsiToUtf8(resolved.lastName());
-  Err e = make(resolved.directory.get(), hostName, existing);
-  if (!e) index_.added(resolved.directory.get(), hostName);
-  return e;
+  // Another program's change since this one read the file is never lost:
+  // the replacement is refused, and the caller may read the file again.
+  const std::string key = ReadKey(resolved.path);
+  std::optional<ContentStamp> asRead;
+  if (auto read = readStamps_.find(key); existing && read != readStamps_.end()) asRead = read->second;
+  Err e = make(resolved.directory.get(), hostName, existing, asRead);
+  if (e) return e;
+  index_.added(resolved.directory.get(), hostName);
+  // What a copy wrote is not known here; it is read again before a rewrite.
+  readStamps_.erase(key);
+  return kNoError;
 }
 
 Err HostFileSystem::writeAll(std::string_view path, std::string_view content) {
-  return replace(path, [&](int directory, const std::string& hostName, const HostEntry* existing) {
-    return ReplaceFile(directory, hostName, existing, content);
+  return write(path, content, true);
+}
+
+Err HostFileSystem::writeNew(std::string_view path, std::string_view content) {
+  return write(path, content, false);
+}
+
+Err HostFileSystem::write(std::string_view path, std::string_view content, bool overwrite) {
+  Err e = replace(path, overwrite, [&](int directory, const std::string& hostName, const HostEntry* existing,
+                                       const std::optional<ContentStamp>& asRead) {
+    return ReplaceFile(directory, hostName, existing, content, asRead);
+  });
+  if (!e) rememberContent(path, content);
+  return e;
+}
+
+Err HostFileSystem::copy(std::string_view from, std::string_view to) { return copyFrom(from, to, true); }
+
+Err HostFileSystem::copyToNew(std::string_view from, std::string_view to) { return copyFrom(from, to, false); }
+
+Err HostFileSystem::copyFrom(std::string_view from, std::string_view to, bool overwrite) {
+  UniqueFd source;
+  if (Err e = openFile(from, source)) return e;
+  return replace(to, overwrite, [&](int directory, const std::string& hostName, const HostEntry* existing,
+                                    const std::optional<ContentStamp>& asRead) {
+    return ReplaceFileFrom(directory, hostName, existing, source.get(), asRead);
   });
 }
 
-Err HostFileSystem::copy(std::string_view from, std::string_view to) {
-  UniqueFd source;
-  if (Err e = openFile(from, source)) return e;
-  return replace(to, [&](int directory, const std::string& hostName, const HostEntry* existing) {
-    return ReplaceFileFrom(directory, hostName, existing, source.get());
-  });
+void HostFileSystem::rememberContent(std::string_view path, std::string_view content) {
+  WindowsPath parsed;
+  if (!ParseWindowsPath(path, parsed)) readStamps_[ReadKey(parsed)] = ContentStamp::Of(content);
 }
 
 }  // namespace removecb

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "host/atomic_replace.h"
 #include "host/directory_index.h"
 #include "host/machine_config.h"
 #include "host/path_resolver.h"
@@ -33,6 +34,7 @@ class HostFileSystem final : public FileSystem {
   Err remove(std::string_view path) override;
   Err removeDirectory(std::string_view path) override;
   Err openForReading(std::string_view path, FileHandle& handle) override;
+  bool inUse(std::string_view path) override;
   Err close(FileHandle handle) override;
   void closeAll() override;
   Err length(std::string_view path, std::uint64_t& bytes) override;
@@ -40,6 +42,8 @@ class HostFileSystem final : public FileSystem {
   Err readAll(std::string_view path, std::string& content) override;
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+  Err writeNew(std::string_view path, std::string_view content) override;
+  Err copyToNew(std::string_view from, std::string_view to) override;
 
  private:
   Err resolve(std::string_view path, ResolvedPath& resolved);
@@ -48,14 +52,21 @@ class HostFileSystem final : public FileSystem {
   // The directory that a path names, opened; 76 when there is none.
   Err openDirectory(std::string_view path, UniqueFd& directory);
   Err openFile(std::string_view path, UniqueFd& file);
-  // Writes a file whole through make, once the target may be written.
-  using Replacement =
-      std::function<Err(int directory, const std::string& hostName, const HostEntry* existing)>;
-  Err replace(std::string_view path, const Replacement& make);
+  // Writes a file whole through make, once the target may be written;
+  // without overwrite, a name already taken gives 58. asRead is what the
+  // target held when this program last read it.
+  using Replacement = std::function<Err(int directory, const std::string& hostName, const HostEntry* existing,
+                                        const std::optional<ContentStamp>& asRead)>;
+  Err replace(std::string_view path, bool overwrite, const Replacement& make);
+  Err write(std::string_view path, std::string_view content, bool overwrite);
+  Err copyFrom(std::string_view from, std::string_view to, bool overwrite);
+  void rememberContent(std::string_view path, std::string_view content);
 
   std::map<char, std::filesystem::path> drives_;
   DirectoryIndex index_;
   std::set<int> open_;
+  // What each file held when this program last read or wrote it.
+  std::map<std::string, ContentStamp> readStamps_;
 };
 
 }  // namespace removecb

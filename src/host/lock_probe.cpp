@@ -32,4 +32,17 @@ bool LockedByAnotherProcess(int fd) {
   return false;
 }
 
+bool LockForReplacing(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno != EINVAL) return false;
+    // An older kernel: a process-wide lock would go with any of its
+    // descriptors, so the record locks are only looked at.
+    if (WriteLockConflicts(fd, F_GETLK).value_or(false)) return false;
+  }
+  return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 }  // namespace removecb

@@ -8,4 +8,9 @@ namespace removecb {
 // takes and drops at once a non-blocking flock.
 bool LockedByAnotherProcess(int fd);
 
+// Takes at once, for as long as fd stays open, the locks another program
+// changing the file would hold: a write lock on the whole file and an flock.
+// False when another program holds either. fd must be open for writing.
+bool LockForReplacing(int fd);
+
 }  // namespace removecb

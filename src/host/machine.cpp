@@ -6,12 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "common/ansi.h"
 #include "host/machine_ini.h"
+#include "host/regular_file.h"
 #include "platform/windows_path.h"
 
 namespace removecb {
@@ -186,20 +185,19 @@ bool LoadProgramManager(const IniSections& ini, MachineConfig& config, std::stri
 }
 
 bool ReadMachineIni(const fs::path& file, std::string& text, std::string& problem) {
-  std::error_code error;
-  auto status = fs::status(file, error);
-  if (status.type() == fs::file_type::not_found) return true;
-  if (error || status.type() != fs::file_type::regular) {
-    problem = "is not a readable file";
-    return false;
+  switch (ReadRegularFile(file, text)) {
+    case RegularFileRead::Read:
+    case RegularFileRead::Missing:
+      return true;
+    case RegularFileRead::NotRegular:
+      // A link is never followed: what it points to is none of the machine's.
+      problem = "is not a regular file";
+      return false;
+    case RegularFileRead::Failed:
+      break;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problem = std::string("cannot be read: ") + std::strerror(errno);
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), {});
-  return true;
+  problem = std::string("cannot be read: ") + std::strerror(errno);
+  return false;
 }
 
 bool ApplySettings(const fs::path& root, const IniSections& ini, MachineConfig& config, std::string& problem) {
@@ -232,7 +230,8 @@ bool LoadMachine(const fs::path& dir, MachineConfig& config, std::string& proble
   IniSections ini;
   if (!ReadMachineIni(file, text, problem) || !ParseMachineIni(text, ini, problem) ||
       !ApplySettings(config.root, ini, config, problem)) {
-    problem = (fs::exists(file, error) ? file : config.root).string() + ": " + problem;
+    const bool there = fs::symlink_status(file, error).type() != fs::file_type::not_found;
+    problem = (there ? file : config.root).string() + ": " + problem;
     return false;
   }
   return true;

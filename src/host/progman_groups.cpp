@@ -6,6 +6,7 @@
 
 #include "common/ansi.h"
 #include "host/group_file.h"
+#include "platform/changed_since.h"
 #include "platform/windows_path.h"
 
 namespace removecb {
@@ -88,6 +89,15 @@ void DropFromOrder(std::string& progman, const std::vector<std::string>& numbers
 
 std::string_view Value(const IniLine& line) { return Trim(line.text.substr(line.text.find('=') + 1)); }
 
+// The items of a Start Menu group: shortcuts to programs, to DOS programs
+// and to Internet addresses.
+bool IsShortcut(std::string_view name) {
+  const std::string upper = ToAnsiUpper(name);
+  for (std::string_view extension : {".LNK", ".PIF", ".URL"})
+    if (upper.ends_with(extension)) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string ProgmanGroups::inWindows(std::string_view name) const {
@@ -146,49 +156,66 @@ std::vector<std::string> ProgmanGroups::folderNames() {
   return names;
 }
 
-bool ProgmanGroups::remove(const std::string& where) {
-  return startMenu() ? removeFolder(where) : removeGroupFile(where);
+Err ProgmanGroups::remove(const std::string& where, std::vector<Kept>& kept) {
+  return startMenu() ? removeFolder(where, kept) : removeGroupFile(where);
 }
 
-bool ProgmanGroups::removeFolder(const std::string& folder) {
+Err ProgmanGroups::removeFolder(const std::string& folder, std::vector<Kept>& kept) {
   std::vector<std::string> names;
-  if (files_.list(folder, kMaskEverything, names)) return false;
+  if (Err e = files_.list(folder, kMaskEverything, names)) return e;
+  const std::size_t keptBefore = kept.size();
   for (const std::string& name : names) {
     if (name == ".") continue;
     const std::string path = folder + "\\" + name;
     unsigned attributes = 0;
-    if (files_.attributes(path, attributes)) return false;
+    if (Err e = files_.attributes(path, attributes)) return e;
     if (attributes & kAttrDirectory) {
-      if (!removeFolder(path)) return false;
+      if (Err e = removeFolder(path, kept)) return e;
+      continue;
+    }
+    if (!IsShortcut(name)) {
+      kept.push_back({path, KeptReason::NotAShortcut});
       continue;
     }
     Err e = files_.setAttributes(path, kAttrNormal);
     if (!e) e = files_.remove(path);
-    if (e && e != kFileNotFound) return false;
+    if (e && e != kFileNotFound) return e;
   }
+  if (kept.size() > keptBefore) return kNoError;  // it stays for what it holds
   Err e = files_.removeDirectory(folder);
-  return !e || e == kPathNotFound;
+  if (e == kPathFileAccessError) {
+    kept.push_back({folder + "\\", KeptReason::FilesLeft});
+    return kNoError;
+  }
+  return e == kPathNotFound ? kNoError : e;
 }
 
-bool ProgmanGroups::removeGroupFile(const std::string& file) {
+Err ProgmanGroups::removeGroupFile(const std::string& file) {
   const std::string iniPath = inWindows("PROGMAN.INI");
-  std::string progman;
-  if (files_.readAll(iniPath, progman)) return false;
-  std::vector<IniLine> named;
-  std::vector<std::string> numbers;
-  for (const IniLine& line : GroupLines(progman)) {
-    if (!AnsiEqualNoCase(Value(line), file)) continue;
-    named.push_back(line);
-    numbers.emplace_back(GroupNumber(line));
+  for (int attempt = 1;; ++attempt) {
+    std::string progman;
+    if (Err e = files_.readAll(iniPath, progman)) return e;
+    std::vector<IniLine> named;
+    std::vector<std::string> numbers;
+    for (const IniLine& line : GroupLines(progman)) {
+      if (!AnsiEqualNoCase(Value(line), file)) continue;
+      named.push_back(line);
+      numbers.emplace_back(GroupNumber(line));
+    }
+    std::string edited = progman;
+    // From the last, so that the places of the earlier lines hold.
+    for (auto line = named.rbegin(); line != named.rend(); ++line) edited.erase(line->begin, line->end - line->begin);
+    DropFromOrder(edited, numbers);
+    // The line goes first: a group file that then stays is only unlisted,
+    // never a line naming a file that is gone.
+    Err e = files_.writeAll(iniPath, edited);
+    if (!e) break;
+    // Changed by another program since it was read: the line goes from
+    // what the file holds now.
+    if (attempt == kRewriteAttempts || !ChangedSince(files_, iniPath, ContentHash(progman))) return e;
   }
-  // From the last, so that the places of the earlier lines hold.
-  for (auto line = named.rbegin(); line != named.rend(); ++line) progman.erase(line->begin, line->end - line->begin);
-  DropFromOrder(progman, numbers);
-  // The line goes first: a group file that then stays is only unlisted,
-  // never a line naming a file that is gone.
-  if (files_.writeAll(iniPath, progman)) return false;
   Err e = files_.remove(file);
-  return !e || e == kFileNotFound;
+  return e == kFileNotFound ? kNoError : e;
 }
 
 }  // namespace removecb

@@ -9,6 +9,7 @@
 
 #include "host/machine_config.h"
 #include "platform/file_system.h"
+#include "platform/run_notes.h"
 
 namespace removecb {
 
@@ -21,9 +22,17 @@ class ProgmanGroups {
   std::string find(std::string_view name);
   // Every group that find finds, by the name Program Manager shows.
   std::vector<std::string> names();
-  // The folder with all it holds, or the .GRP file and its line in
-  // PROGMAN.INI; false when any of it could not go.
-  bool remove(const std::string& where);
+  // What stays of a group's folder, and why: a file that is none of the
+  // group's items, or a folder that holds what the machine cannot see.
+  struct Kept {
+    std::string path;
+    KeptReason reason;
+  };
+  // The folder's shortcuts and then its folders once they are empty, or the
+  // .GRP file and its line in PROGMAN.INI; the error of the first step that
+  // failed. Any other file in the folder is the user's: it stays, with the
+  // folders that hold it, and goes into kept.
+  Err remove(const std::string& where, std::vector<Kept>& kept);
 
  private:
   bool startMenu() const { return config_.version >= "3.95"; }
@@ -33,8 +42,8 @@ class ProgmanGroups {
   std::vector<std::string> folderNames();
   // The group files that PROGMAN.INI lists, with the group names they hold.
   std::vector<std::pair<std::string, std::string>> groupFiles();
-  bool removeFolder(const std::string& folder);
-  bool removeGroupFile(const std::string& file);
+  Err removeFolder(const std::string& folder, std::vector<Kept>& kept);
+  Err removeGroupFile(const std::string& file);
 
   const MachineConfig& config_;
   FileSystem& files_;

@@ -1,12 +1,11 @@
 #include "host/regedit_text.h"
 
-#include "common/ansi.h"
-
 namespace removecb {
 
 namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
+constexpr std::string_view kCrLf = "\r\n";
 
 // The text of a quoted value: only \\ and \" are escapes, and nothing may
 // follow the closing quote.
@@ -36,68 +35,97 @@ std::string Quote(std::string_view text) {
   return quoted + '"';
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
+// The lines of the text, each with its line break (the last may have none).
+std::vector<std::string_view> RawLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(0, length));
+    text.remove_prefix(length);
   }
   return lines;
 }
 
+std::string_view Content(std::string_view line) {
+  if (line.ends_with('\n')) line.remove_suffix(1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+void EndWithLineBreak(std::string& line, const std::string& lineBreak) {
+  if (!line.ends_with('\n')) line += lineBreak;
+}
+
 }  // namespace
 
-std::optional<std::vector<RegeditKey>> ParseRegedit(std::string_view text) {
-  const std::vector<std::string_view> lines = Lines(text);
-  if (lines.empty() || lines.front() != kHeader) return std::nullopt;
-  std::vector<RegeditKey> keys;
+std::optional<RegeditText> ParseRegedit(std::string_view text) {
+  RegeditText parsed;
+  parsed.lineBreak = kCrLf;
+  if (text.empty()) {
+    parsed.head = std::string(kHeader) + "\r\n\r\n";
+    return parsed;
+  }
+  const std::vector<std::string_view> lines = RawLines(text);
+  if (Content(lines.front()) != kHeader) return std::nullopt;
+  if (lines.front().ends_with('\n') && !lines.front().ends_with(kCrLf)) parsed.lineBreak = "\n";
+  parsed.head = lines.front();
   RegeditKey* current = nullptr;
   bool continued = false;  // the previous value line ended in a backslash
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
+    const std::string_view line = Content(lines[i]);
     if (continued) {
-      current->otherLines.emplace_back(line);
       continued = !line.empty() && line.back() == '\\';
-      continue;
-    }
-    if (line.empty()) continue;
-    if (line.front() == '[') {
+    } else if (line.empty()) {
+      // A blank line belongs to what stands before it.
+    } else if (line.front() == '[') {
       // A "[-key]" deletes on import: such a file is no database.
       if (line.size() < 3 || line.back() != ']' || line[1] == '-') return std::nullopt;
-      const std::string_view name = line.substr(1, line.size() - 2);
-      // A key written twice is one key, as an import makes it.
-      current = nullptr;
-      for (RegeditKey& key : keys)
-        if (AnsiEqualNoCase(key.name, name)) current = &key;
-      if (!current) current = &keys.emplace_back(RegeditKey{std::string(name), std::nullopt, {}});
+      current = &parsed.keys.emplace_back(RegeditKey{std::string(line.substr(1, line.size() - 2)), {}, {}, {}});
     } else if (!current) {
       return std::nullopt;
     } else if (line.starts_with("@=")) {
       auto value = Unquote(line.substr(2));
       if (!value) return std::nullopt;
+      current->valueLine = current->lines.size();
       current->defaultValue = std::move(*value);
     } else if (line.front() == '"') {
-      current->otherLines.emplace_back(line);
       continued = line.back() == '\\';
     } else {
       return std::nullopt;
     }
+    if (current) current->lines.emplace_back(lines[i]);
+    else parsed.head += lines[i];
   }
-  return keys;
+  return parsed;
 }
 
-std::string FormatRegedit(const std::vector<RegeditKey>& keys) {
-  std::string text = std::string(kHeader) + "\r\n\r\n";
-  for (const RegeditKey& key : keys) {
-    text += "[" + key.name + "]\r\n";
-    if (key.defaultValue) text += "@=" + Quote(*key.defaultValue) + "\r\n";
-    for (const std::string& line : key.otherLines) text += line + "\r\n";
-    text += "\r\n";
+std::string FormatRegedit(const RegeditText& text) {
+  std::string out = text.head;
+  for (const RegeditKey& key : text.keys) {
+    // Only a key added after a last line without a line break needs one.
+    EndWithLineBreak(out, text.lineBreak);
+    for (const std::string& line : key.lines) out += line;
   }
-  return text;
+  return out;
+}
+
+RegeditKey NewRegeditKey(const std::string& name, const std::string& lineBreak) {
+  // A blank line after the key, as regedit writes it.
+  return RegeditKey{name, {"[" + name + "]" + lineBreak, lineBreak}, {}, {}};
+}
+
+void SetDefaultValue(RegeditKey& key, const std::string& value, const std::string& lineBreak) {
+  const std::string line = "@=" + Quote(value);
+  if (key.valueLine) {
+    std::string& old = key.lines[*key.valueLine];
+    old.replace(0, Content(old).size(), line);
+  } else {
+    EndWithLineBreak(key.lines.front(), lineBreak);
+    key.lines.insert(key.lines.begin() + 1, line + lineBreak);
+    key.valueLine = 1;
+  }
+  key.defaultValue = value;
 }
 
 }  // namespace removecb

@@ -17,7 +17,9 @@ class DdeClient {
   virtual ~DdeClient() = default;
   // "SERVICE|TOPIC".
   virtual Err setLinkTopic(std::string_view window, std::string_view topic) = 0;
-  // Manual opens the conversation, none closes it.
+  // Manual opens the conversation, none closes it. Closing fails when the
+  // server took a command of the conversation but could not carry it out to
+  // the end (a change it could not save).
   virtual Err setLinkMode(std::string_view window, int mode) = 0;
   // Tenths of a second to wait for the server's answer.
   virtual Err setLinkTimeout(std::string_view window, int tenths) = 0;

@@ -10,6 +10,7 @@ std::string_view ErrorText(int number) {
     case 52: return "Bad file name or number";
     case 53: return "File not found";
     case 57: return "Device I/O error";
+    case 58: return "File already exists";
     case 61: return "Disk full";
     case 64: return "Bad file name";
     case 68: return "Device unavailable";

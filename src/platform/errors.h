@@ -19,6 +19,7 @@ inline constexpr Err kDllLoadError{48};
 inline constexpr Err kBadFileNameOrNumber{52};
 inline constexpr Err kFileNotFound{53};
 inline constexpr Err kDeviceIoError{57};
+inline constexpr Err kFileAlreadyExists{58};
 inline constexpr Err kDiskFull{61};
 inline constexpr Err kBadFileName{64};
 inline constexpr Err kDeviceUnavailable{68};

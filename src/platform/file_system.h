@@ -56,7 +56,12 @@ class FileSystem {
   virtual Err setAttributes(std::string_view path, unsigned attributes) = 0;
   virtual Err remove(std::string_view path) = 0;
   virtual Err removeDirectory(std::string_view path) = 0;
+  // A file that another program holds is opened and read all the same, as
+  // one shared for reading is; deleting or writing it fails (70).
   virtual Err openForReading(std::string_view path, FileHandle& handle) = 0;
+  // Whether another program holds the file, so that deleting or writing it
+  // would fail: what a run that only plans its changes asks.
+  virtual bool inUse(std::string_view path) = 0;
   virtual Err close(FileHandle handle) = 0;
   virtual void closeAll() = 0;
   virtual Err length(std::string_view path, std::uint64_t& bytes) = 0;
@@ -66,6 +71,11 @@ class FileSystem {
   virtual Err writeAll(std::string_view path, std::string_view content) = 0;
   // Copies a file over another; the target is whole, old or new, throughout.
   virtual Err copy(std::string_view from, std::string_view to) = 0;
+  // As writeAll and copy, but only to a name that nothing holds, never over
+  // anything: 58 when the name is taken, also by one that appears meanwhile
+  // or by an entry the machine cannot see.
+  virtual Err writeNew(std::string_view path, std::string_view content) = 0;
+  virtual Err copyToNew(std::string_view from, std::string_view to) = 0;
 };
 
 }  // namespace removecb

@@ -14,6 +14,7 @@ std::string_view KeptReasonName(KeptReason reason) {
     case KeptReason::FilesLeft: return "files-left";
     case KeptReason::RemovalFailed: return "removal-failed";
     case KeptReason::NotReached: return "not-reached";
+    case KeptReason::NotAShortcut: return "not-a-shortcut";
   }
   return "unknown";
 }

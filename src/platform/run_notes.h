@@ -35,6 +35,7 @@ enum class KeptReason {
   FilesLeft,      // a directory that still holds files
   RemovalFailed,  // a directory whose removal failed
   NotReached,     // the run ended before it
+  NotAShortcut,   // a file in a program group's folder that is none of its items: the user's
 };
 
 // The reason's name in the log and the transcript: "answer", "differs", ...

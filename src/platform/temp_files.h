@@ -12,10 +12,9 @@ namespace removecb {
 inline constexpr unsigned kLargestTempNumber = 0xFFFF;
 
 // Tries the numbers after last in turn, round to 1 after the largest, until
-// nameOf gives a name that files does not hold, and makes that file, empty.
-// The name goes into buffer; returns its number, or 0 (and an empty name)
-// when a search or the making fails, nameOf gives no name, or every number
-// is taken.
+// nameOf gives a name that nothing holds, and makes that file, empty. The
+// name goes into buffer; returns its number, or 0 (and an empty name) when
+// the making fails, nameOf gives no name, or every number is taken.
 unsigned MakeTempFile(FileSystem& files, const std::function<std::string(unsigned)>& nameOf, unsigned& last,
                       std::string& buffer);
 

@@ -32,7 +32,7 @@ struct RunState {
   int PkDestAnswer = 0;
   int PkDirAnswer = 0;
   bool RemovePkware = false;
-  std::string BackupName;
+  std::string BackupName;  // empty again when the copy was passed over: there is none
   bool BackupInProgress = false;
   bool WinIniEditing = false;
 };

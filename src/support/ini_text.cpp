@@ -5,6 +5,7 @@
 
 #include "common/ansi.h"
 #include "common/profile_section.h"
+#include "platform/changed_since.h"
 #include "platform/run_notes.h"
 #include "program/program.h"
 
@@ -87,6 +88,16 @@ class CaseBlindSearch {
   std::array<size_t, 256> shift_{};
 };
 
+// Only blank lines between the line that ends at end and the next header.
+bool NothingBelow(std::string_view content, size_t end) {
+  for (size_t start = content.find('\n', end); start != std::string_view::npos && ++start < content.size();
+       start = content.find('\n', start)) {
+    const std::string_view line = Trimmed(content.substr(start, content.find('\n', start) - start));
+    if (!line.empty()) return line.front() == '[';
+  }
+  return true;
+}
+
 // 1-based position of the first match of text that stands as a whole line
 // of its scope, letter case aside; 0 when there is none. One pass over the
 // file: a named section is searched alone, and the section of a match is
@@ -106,6 +117,7 @@ std::size_t FindProductLine(std::string_view content, std::string_view text, Ini
        at = search.find(content, at + 1)) {
     if (!StandsAlone(content, at, at + text.size())) continue;
     if (!scope.sectionHeader.empty() && !AnsiEqualNoCase(sections.headerAt(at), scope.sectionHeader)) continue;
+    if (scope.emptySection && !NothingBelow(content, at + text.size())) continue;
     return at + 1;
   }
   return 0;
@@ -142,22 +154,24 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
   // Every failing step leaves through the failure exit.
   program.err.clear();
   program.pointer(Pointer::Hourglass);
-  FileHandle handle = 0;
-  std::string content;
-  if (files.openForReading(path, handle) || files.readAll(path, content)) return failed();
+  for (int attempt = 1;; ++attempt) {
+    FileHandle handle = 0;
+    std::string content;
+    if (files.openForReading(path, handle) || files.readAll(path, content)) return failed();
+    const std::size_t read = ContentHash(content);
 
-  const size_t length = content.size();
-  const size_t p = FindProductLine(content, text, scope);
-  if (p > 0) {
-    const size_t head = LastVisiblePos(std::string_view(content).substr(0, p - 1));
-    const size_t tail = p - 1 + text.size();
-    // At most one character after the match goes with it; two or more stay.
-    const size_t end = length - tail >= 2 ? tail : length;
-    content.erase(head, end - head);  // in place: no second copy of the file
-  }
-  if (files.close(handle)) return failed();
+    const size_t length = content.size();
+    const size_t p = FindProductLine(content, text, scope);
+    if (p > 0) {
+      const size_t head = LastVisiblePos(std::string_view(content).substr(0, p - 1));
+      const size_t tail = p - 1 + text.size();
+      // At most one character after the match goes with it; two or more stay.
+      const size_t end = length - tail >= 2 ? tail : length;
+      content.erase(head, end - head);  // in place: no second copy of the file
+    }
+    if (files.close(handle)) return failed();
+    if (p == 0) break;
 
-  if (p > 0) {
     const std::string temp = MakeTempFileName(program);
     if (temp.empty()) {
       program.pointer(Pointer::Default);
@@ -166,17 +180,27 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
       return false;
     }
     // A temporary file that the run's record does not name would stay for
-    // good should the run be interrupted.
+    // good should the run be interrupted. Once it is gone it leaves the
+    // record, passed over: a later run that still finds its name finds no file.
     if (program.record.addTemporary(temp)) {
       files.remove(temp);
       return failed();
     }
-    if (files.writeAll(temp, content) || files.copy(temp, path)) return failed();
-    program.os.journal.record(
-        TextNote(notes::kProfileText, "path", path).add("text", std::string(text)));
-    if (files.remove(temp)) return failed();
-    // Passed over: a later run that still finds the name finds no file.
-    program.record.dropTemporary(temp);
+    auto removeTemp = [&] {
+      if (files.remove(temp)) return false;
+      program.record.dropTemporary(temp);
+      return true;
+    };
+    if (files.writeAll(temp, content)) return failed();
+    if (files.copy(temp, path)) {
+      // Another program changed the file since it was read: its change
+      // stays, and the text is removed from what the file holds now.
+      if (attempt < kRewriteAttempts && ChangedSince(files, path, read) && removeTemp()) continue;
+      return failed();
+    }
+    program.os.journal.record(TextNote(notes::kProfileText, "path", path).add("text", std::string(text)));
+    if (!removeTemp()) return failed();
+    break;
   }
   files.closeAll();
   program.pointer(Pointer::Default);

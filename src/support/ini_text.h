@@ -16,6 +16,9 @@ class Program;
 struct IniScope {
   std::string_view sectionHeader;
   std::string_view sectionName;
+  // The text is a section's header: it goes only where its section holds
+  // nothing but blank lines, so that no line falls into the section before.
+  bool emptySection = false;
 };
 
 // True when the text is gone (removed, or not there as a whole line of its

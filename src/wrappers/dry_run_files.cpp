@@ -92,13 +92,7 @@ Err DryRunFiles::placeForChange(std::string_view path, Place& at) {
   return kPathFileAccessError;
 }
 
-// Another process's lock shows as a refused open, as the host probes it.
-bool DryRunFiles::inUseOnTarget(std::string_view path) {
-  FileHandle handle = 0;
-  Err e = target().openForReading(path, handle);
-  if (!e) target().close(handle);
-  return e == kPermissionDenied;
-}
+bool DryRunFiles::inUseOnTarget(std::string_view path) { return target().inUse(path); }
 
 void DryRunFiles::goneWithAllBelow(const Place& at, const std::string& name) {
   const std::string prefix = at.key + '\\';
@@ -280,6 +274,23 @@ Err DryRunFiles::copy(std::string_view from, std::string_view to) {
   std::string content;
   if (Err e = readAll(from, content)) return e;
   return writeAll(to, content);
+}
+
+Err DryRunFiles::writeNew(std::string_view path, std::string_view content) {
+  Place at;
+  if (Err e = place(path, at)) return e;
+  unsigned now = 0;
+  std::string name;
+  Err e = current(path, at, now, name);
+  if (!e && !at.isRoot()) return kFileAlreadyExists;
+  if (e && e != kFileNotFound) return e;
+  return writeAll(path, content);
+}
+
+Err DryRunFiles::copyToNew(std::string_view from, std::string_view to) {
+  std::string content;
+  if (Err e = readAll(from, content)) return e;
+  return writeNew(to, content);
 }
 
 bool DryRunFiles::answersReadsOf(std::string_view path) {

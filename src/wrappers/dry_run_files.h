@@ -32,6 +32,8 @@ class DryRunFiles final : public FileSystemWrapper {
   Err readAll(std::string_view path, std::string& content) override;
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+  Err writeNew(std::string_view path, std::string_view content) override;
+  Err copyToNew(std::string_view from, std::string_view to) override;
 
   // Whether a read of the path finds what the overlay holds: the file was
   // written or deleted here, or a directory above it went.

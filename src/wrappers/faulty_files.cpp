@@ -69,4 +69,14 @@ Err FaultyFiles::copy(std::string_view from, std::string_view to) {
   return FileSystemWrapper::copy(from, to);
 }
 
+Err FaultyFiles::writeNew(std::string_view path, std::string_view content) {
+  if (Err e = fault("writeNew", path)) return e;
+  return FileSystemWrapper::writeNew(path, content);
+}
+
+Err FaultyFiles::copyToNew(std::string_view from, std::string_view to) {
+  if (Err e = fault("copyToNew", from, to)) return e;
+  return FileSystemWrapper::copyToNew(from, to);
+}
+
 }  // namespace removecb

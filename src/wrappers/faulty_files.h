@@ -30,6 +30,8 @@ class FaultyFiles final : public FileSystemWrapper {
   Err readAll(std::string_view path, std::string& content) override;
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+  Err writeNew(std::string_view path, std::string_view content) override;
+  Err copyToNew(std::string_view from, std::string_view to) override;
 
  private:
   Err fault(std::string_view operation, std::string_view path, std::string_view other = {}) {

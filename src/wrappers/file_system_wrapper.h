@@ -29,6 +29,7 @@ class FileSystemWrapper : public FileSystem {
   Err openForReading(std::string_view path, FileHandle& handle) override {
     return target_.openForReading(path, handle);
   }
+  bool inUse(std::string_view path) override { return target_.inUse(path); }
   Err close(FileHandle handle) override { return target_.close(handle); }
   void closeAll() override { target_.closeAll(); }
   Err length(std::string_view path, std::uint64_t& bytes) override { return target_.length(path, bytes); }
@@ -40,6 +41,10 @@ class FileSystemWrapper : public FileSystem {
     return target_.writeAll(path, content);
   }
   Err copy(std::string_view from, std::string_view to) override { return target_.copy(from, to); }
+  Err writeNew(std::string_view path, std::string_view content) override {
+    return target_.writeNew(path, content);
+  }
+  Err copyToNew(std::string_view from, std::string_view to) override { return target_.copyToNew(from, to); }
 
  private:
   FileSystem& target_;

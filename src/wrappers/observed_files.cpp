@@ -31,4 +31,12 @@ Err ObservedFiles::copy(std::string_view from, std::string_view to) {
   return reported(FileSystemWrapper::copy(from, to), "copy", from, to);
 }
 
+Err ObservedFiles::writeNew(std::string_view path, std::string_view content) {
+  return reported(FileSystemWrapper::writeNew(path, content), "write", path);
+}
+
+Err ObservedFiles::copyToNew(std::string_view from, std::string_view to) {
+  return reported(FileSystemWrapper::copyToNew(from, to), "copy", from, to);
+}
+
 }  // namespace removecb

@@ -15,6 +15,8 @@ class ObservedFiles final : public FileSystemWrapper {
   Err removeDirectory(std::string_view path) override;
   Err writeAll(std::string_view path, std::string_view content) override;
   Err copy(std::string_view from, std::string_view to) override;
+  Err writeNew(std::string_view path, std::string_view content) override;
+  Err copyToNew(std::string_view from, std::string_view to) override;
 
  private:
   // Failed calls changed nothing and are not reported.

@@ -37,6 +37,7 @@ std::string KeptWords(std::string_view reason, std::string_view detail) {
   if (reason == "files-left") return "files are left in it";
   if (reason == "removal-failed") return "could not be removed (" + d + ")";
   if (reason == "not-reached") return "the run ended before it (" + d + ")";
+  if (reason == "not-a-shortcut") return "kept in the program group's folder, but none of its shortcuts";
   return std::string(reason) + (d.empty() ? "" : " (" + d + ")");
 }
 

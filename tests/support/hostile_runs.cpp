@@ -61,6 +61,13 @@ std::string OutsideListing(const Sandbox& box) {
   return listing;
 }
 
+// What a removecb killed midway leaves of its own: its lock file, and the
+// temporary file of a replace killed before its rename.
+bool LeftByAKill(const std::string& treePath) {
+  const std::string name = fs::path(treePath).filename().string();
+  return treePath == "removecb.lock" || (name.starts_with(".removecb-") && name.ends_with(".tmp"));
+}
+
 bool IsBackup(const std::string& treePath) { return treePath.find("/wininiCb.") != std::string::npos; }
 
 std::vector<std::string> WithoutBackups(std::vector<std::string> tree) {
@@ -146,10 +153,7 @@ std::vector<std::string> Violations(const Sandbox& box, const Baseline& baseline
   for (const std::string& path : tree) {
     if (IsBackup(path) && !baseline.legalWinIni.count(ReadHost(s.dir() / path)))
       found.push_back(path + " is a copy of no legal WIN.INI");
-    // A replace killed before its rename leaves its temporary file beside
-    // the target, for the next replace there to take away.
-    const bool killedReplace = path.starts_with(".removecb-") && path.ends_with(".tmp");
-    if (path.find('/') == std::string::npos && path != "drive_c" && !kMachineFiles.count(path) && !killedReplace)
+    if (path.find('/') == std::string::npos && path != "drive_c" && !kMachineFiles.count(path) && !LeftByAKill(path))
       found.push_back(path + " written in the machine directory");
   }
   if (!ParseRegedit(ReadHost(s.dir() / "registry.reg"))) found.push_back("registry.reg does not parse");
@@ -187,11 +191,12 @@ std::vector<std::string> ChangedWithoutRecord(const Sandbox& box, const Baseline
                                               const std::set<std::string>& emptyMayBeLeft) {
   if (RecordLeft(box)) return {};
   std::vector<std::string> tree = TreeOf(box.machine().dir());
-  std::erase_if(tree, [](const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    return name.starts_with(".removecb-") && name.ends_with(".tmp");
-  });
-  if (tree == baseline.treeBefore || Unfinished(box, baseline, emptyMayBeLeft).empty()) return {};
+  std::erase_if(tree, LeftByAKill);
+  if (tree == baseline.treeBefore) return {};
+  std::erase_if(tree, [&](const std::string& path) { return emptyMayBeLeft.count(path) > 0; });
+  if (WithoutBackups(tree) == baseline.finishedTree &&
+      box.machine().read(box.machine().layout().winIni()) == baseline.finalWinIni)
+    return {};
   return {"the machine changed and no record was left"};
 }
 

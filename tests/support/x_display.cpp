@@ -89,6 +89,20 @@ WindowGeometry XDisplay::geometry(const std::string& window) const {
   return g;
 }
 
+std::vector<std::string> XDisplay::allowedActions(const std::string& window) const {
+  // "_NET_WM_ALLOWED_ACTIONS(ATOM) = _NET_WM_ACTION_MOVE, _NET_WM_ACTION_CLOSE"
+  std::string report = tool({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"});
+  std::vector<std::string> actions;
+  size_t at = report.find('=');
+  if (at == std::string::npos) return actions;
+  std::istringstream names(report.substr(at + 1));
+  for (std::string name; names >> name;) {
+    if (name.ends_with(',')) name.pop_back();
+    actions.push_back(name);
+  }
+  return actions;
+}
+
 void XDisplay::typeInto(const std::string& window, const std::string& keys) const {
   tool({"xdotool", "windowactivate", "--sync", window});
   tool({"xdotool", "key", keys});

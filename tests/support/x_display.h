@@ -29,6 +29,9 @@ class XDisplay {
   // the regular expression; in creation order.
   std::vector<std::string> windowsOf(int pid, const std::string& namePattern = {}) const;
   WindowGeometry geometry(const std::string& window) const;
+  // What the window manager lets the user do with the window
+  // (_NET_WM_ALLOWED_ACTIONS), as atom names.
+  std::vector<std::string> allowedActions(const std::string& window) const;
 
   // Brings the window to the front with the keyboard focus, then types.
   void typeInto(const std::string& window, const std::string& keys) const;

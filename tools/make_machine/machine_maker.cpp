@@ -187,18 +187,29 @@ class MachineWriter {
 
   void writeRegistry() {
     const std::string open = dest() + "CRAM-BOX.EXE %1";
-    auto key = [](std::string name, std::optional<std::string> value = std::nullopt,
-                  std::vector<std::string> other = {}) {
-      return RegeditKey{"HKEY_CLASSES_ROOT\\" + name, std::move(value), std::move(other)};
+    RegeditText db = *ParseRegedit("");
+    auto key = [&](std::string name, std::optional<std::string> value = std::nullopt,
+                   std::vector<std::string> other = {}) {
+      RegeditKey k = NewRegeditKey("HKEY_CLASSES_ROOT\\" + name, db.lineBreak);
+      if (value) SetDefaultValue(k, *value, db.lineBreak);
+      // Named values before the blank line that ends the key.
+      for (const std::string& line : other) k.lines.insert(k.lines.end() - 1, line + db.lineBreak);
+      db.keys.push_back(std::move(k));
     };
-    WriteHostFile(dir_ / "registry.reg",
-                  FormatRegedit({key(".txt", "txtfile"), key("txtfile", "Text Document"), key("txtfile\\shell"),
-                                 key("txtfile\\shell\\open"), key("txtfile\\shell\\open\\command", win() + "NOTEPAD.EXE %1"),
-                                 key(".zip", "Cram-Box_auto_file", {"\"Content Type\"=\"application/zip\""}),
-                                 key(".zip\\shell"), key(".zip\\shell\\open"), key(".zip\\shell\\open\\command", open),
-                                 key("Cram-Box_auto_file", "Cram-Box Archive"), key("Cram-Box_auto_file\\shell"),
-                                 key("Cram-Box_auto_file\\shell\\open"),
-                                 key("Cram-Box_auto_file\\shell\\open\\command", open)}));
+    key(".txt", "txtfile");
+    key("txtfile", "Text Document");
+    key("txtfile\\shell");
+    key("txtfile\\shell\\open");
+    key("txtfile\\shell\\open\\command", win() + "NOTEPAD.EXE %1");
+    key(".zip", "Cram-Box_auto_file", {"\"Content Type\"=\"application/zip\""});
+    key(".zip\\shell");
+    key(".zip\\shell\\open");
+    key(".zip\\shell\\open\\command", open);
+    key("Cram-Box_auto_file", "Cram-Box Archive");
+    key("Cram-Box_auto_file\\shell");
+    key("Cram-Box_auto_file\\shell\\open");
+    key("Cram-Box_auto_file\\shell\\open\\command", open);
+    WriteHostFile(dir_ / "registry.reg", FormatRegedit(db));
   }
 
   fs::path dir_;
