@@ -231,7 +231,7 @@ TEST_F(HostRunRecordTest, NeitherALinkNorAFifoInItsPlaceIsReadOrWritten) {
   std::ofstream(elsewhere) << "someone else's";
   fs::create_symlink(elsewhere, file());
   std::string text;
-  EXPECT_EQ(store.read(text), kFileNotFound);
+  EXPECT_EQ(store.read(text), kPathFileAccessError);
   EXPECT_EQ(store.write("record\r\n"), kPathFileAccessError);
   EXPECT_EQ(store.erase(), kPathFileAccessError);
   EXPECT_EQ(Read(elsewhere), "someone else's");

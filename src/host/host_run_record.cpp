@@ -8,14 +8,12 @@
 
 #include "host/atomic_replace.h"
 #include "host/host_errors.h"
+#include "host/regular_file.h"
 #include "host/unique_fd.h"
 
 namespace removecb {
 
 namespace {
-
-// Far more than any record the program writes.
-constexpr off_t kLargestRecord = 1 << 20;
 
 UniqueFd OpenRoot(const std::filesystem::path& root) {
   return UniqueFd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -24,30 +22,13 @@ UniqueFd OpenRoot(const std::filesystem::path& root) {
 }  // namespace
 
 Err HostRunRecord::read(std::string& text) {
-  text.clear();
-  UniqueFd root = OpenRoot(root_);
-  if (!root.valid()) return ErrorFromErrno(errno);
-  // O_NONBLOCK: a FIFO in the record's place must not hang the open.
-  UniqueFd file(openat(root.get(), kRunRecordName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file.valid()) return ErrorFromErrno(errno);
-  struct stat status {};
-  if (fstat(file.get(), &status) != 0) return ErrorFromErrno(errno);
-  if (!S_ISREG(status.st_mode) || status.st_size > kLargestRecord) return kPathFileAccessError;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      text.clear();
-      return ErrorFromErrno(errno);
-    }
-    if (n == 0) return kNoError;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > static_cast<size_t>(kLargestRecord)) {
-      text.clear();
-      return kPathFileAccessError;
-    }
+  switch (ReadRegularFile(root_ / kRunRecordName, text)) {
+    case RegularFileRead::Read: return kNoError;
+    case RegularFileRead::Missing: return kFileNotFound;
+    case RegularFileRead::NotRegular: return kPathFileAccessError;
+    case RegularFileRead::Failed: return ErrorFromErrno(errno);
   }
+  return kPathFileAccessError;
 }
 
 Err HostRunRecord::write(std::string_view text) {

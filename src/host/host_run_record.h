@@ -15,9 +15,8 @@ class HostRunRecord final : public RunRecordStore {
  public:
   explicit HostRunRecord(const MachineConfig& config) : root_(config.root) {}
 
-  // A link, a FIFO or a directory in the record's place is never read: a
-  // link is no record (53), anything else not a regular file is refused (75),
-  // as is a record too large to be the program's own.
+  // A link, a FIFO or a directory in the record's place is never read nor
+  // written: it is refused (75).
   Err read(std::string& text) override;
   Err write(std::string_view text) override;
   Err erase() override;
