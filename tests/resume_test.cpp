@@ -116,31 +116,35 @@ TEST(Resume, ARunInterruptedBetweenClearingZipAndItsCommandClearsTheCommandToo) 
   EXPECT_EQ(Read(registry), clean.finalRegistry) << "the command cleared, the file type gone";
 }
 
-TEST(Resume, NoEndsTheProgramAndTheNextStartAsksAgain) {
-  Sandbox box({});
-  const Scenario& s = box.machine();
-  ASSERT_EQ(s.run(kUntilWinIniFails, {kHeaderNotRemoved}).end.outcome, Outcome::Failed);
-  const std::vector<std::string> before = TreeOf(s.dir());
-  const std::string record = Read(s.dir() / kRunRecordName);
+// A machine whose last run failed in its WIN.INI edits, and what it held then.
+struct InterruptedMachine {
+  Sandbox box{{}};
+  std::vector<std::string> tree;
+  std::string record;
 
-  RunResult declined = s.run("No\n");
+  InterruptedMachine() {
+    EXPECT_EQ(s().run(kUntilWinIniFails, {kHeaderNotRemoved}).end.outcome, Outcome::Failed);
+    tree = TreeOf(s().dir());
+    record = Read(s().dir() / kRunRecordName);
+  }
+  const Scenario& s() const { return box.machine(); }
+  bool unchanged() const { return TreeOf(s().dir()) == tree && Read(s().dir() / kRunRecordName) == record; }
+};
+
+TEST(Resume, NoEndsTheProgramAndTheNextStartAsksAgain) {
+  InterruptedMachine m;
+  RunResult declined = m.s().run("No\n");
   EXPECT_EQ(declined.end.outcome, Outcome::Declined);
   EXPECT_THAT(declined.messages(), ElementsAre(kFinishQuestion));
-  EXPECT_EQ(TreeOf(s.dir()), before);
-  EXPECT_EQ(Read(s.dir() / kRunRecordName), record);
-  EXPECT_THAT(s.run("No\n").messages(), ElementsAre(kFinishQuestion));
+  EXPECT_TRUE(m.unchanged());
+  EXPECT_THAT(m.s().run("No\n").messages(), ElementsAre(kFinishQuestion));
 }
 
 TEST(Resume, ADryRunPlansTheFinishAndLeavesTheRecordAsItIs) {
-  Sandbox box({});
-  const Scenario& s = box.machine();
-  ASSERT_EQ(s.run(kUntilWinIniFails, {kHeaderNotRemoved}).end.outcome, Outcome::Failed);
-  const std::vector<std::string> before = TreeOf(s.dir());
-  const std::string record = Read(s.dir() / kRunRecordName);
-  RunResult planned = s.run("Yes  # finish it\nOK  # completed\n", {}, true, /*dryRun=*/true);
+  InterruptedMachine m;
+  RunResult planned = m.s().run("Yes  # finish it\nOK  # completed\n", {}, true, /*dryRun=*/true);
   EXPECT_EQ(planned.end.outcome, Outcome::Completed) << planned.end.reason;
-  EXPECT_EQ(TreeOf(s.dir()), before);
-  EXPECT_EQ(Read(s.dir() / kRunRecordName), record);
+  EXPECT_TRUE(m.unchanged());
 }
 
 TEST(Resume, OnlyARunThatChangedSomethingAndDidNotFinishLeavesItsRecord) {
