@@ -208,7 +208,7 @@ TEST(ProgmanItems, WhereAGroupIsKeptComesFromTheFirstLineOfItsItem) {
 // The calls that would change the machine, whatever the platform.
 bool Changes(const std::string& call) {
   for (const char* changing : {"setAttributes ", "remove ", "removeDirectory ", "writeAll ", "copy ", "setValue ",
-                               "deleteKey ", "linkExecute "})
+                               "deleteKey ", "linkExecute ", "writeRecord", "eraseRecord"})
     if (call.starts_with(changing)) return true;
   return call.starts_with("tempFileName ") && call.ends_with(" 0");
 }
@@ -247,7 +247,7 @@ TEST(DryRunOverRecordedServices, NoChangingCallReachesThePlatformAndTheTranscrip
     EXPECT_EQ(planned.end.outcome, Outcome::Completed) << planned.end.reason;
     for (const std::string& call : calls) EXPECT_FALSE(Changes(call)) << call;
     std::vector<std::string> reads = {"linkRequest Removec1 Groups", "linkRequest Removec1 Cram-Box 2.2",
-                                      "tempFileName cb 1", "readAll c:\\windows\\win.ini"};
+                                      "tempFileName cb 1", "readAll c:\\windows\\win.ini", "readRecord"};
     if (release == WindowsRelease::Windows95) reads.push_back("openKey 1 Cram-Box_auto_file");
     for (const std::string& read : reads)
       EXPECT_NE(std::find(calls.begin(), calls.end(), read), calls.end()) << read << " reached the platform";

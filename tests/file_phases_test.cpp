@@ -236,7 +236,10 @@ TEST(FilePhases, WildcardEntryDeletesNothingAndGoesToRecovery) {
   EXPECT_THAT(run.result.messages(),
               ElementsAreArray({PkwareQuestion("c:\\cb\\cb-zip"), std::string("1|Comfirm Removal of Cram-Box."),
                                 std::string("306|Bad file name"), std::string("48|Uninstall Failed!\nPlease retry later")}));
-  EXPECT_EQ(TreeOf(s.dir()), run.before);
+  // Nothing changed but the run's record, kept for a later start to finish it.
+  std::vector<std::string> after = TreeOf(s.dir());
+  EXPECT_EQ(std::erase(after, "removecb-run.journal"), 1u);
+  EXPECT_EQ(after, run.before);
 }
 
 TEST(FilePhases, EntrySplitsAtItsFirstComma) {

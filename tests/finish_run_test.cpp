@@ -114,7 +114,7 @@ TEST(FinishRegistry, AValueThatCouldNotBeEmptiedIsTold) {
                           const RawServices raw = host.raw();
                           ZipNotSaved registry(raw.registry);
                           StackedPlatform stacked(RawServices{raw.kernel, raw.version, raw.files, registry, raw.dde,
-                                                              raw.windows, raw.clock},
+                                                              raw.windows, raw.clock, raw.record},
                                                   journal, {});
                           run(stacked.platform());
                         });

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -228,6 +229,21 @@ TEST_F(HostFileSystemTest, ReplacingKeepsTheOldFileForItsReadersAndTheTargetsHos
   EXPECT_EQ(getxattr(machine.host("C:\\WIN.INI").c_str(), "user.origin", origin, sizeof origin), 4);
   EXPECT_STREQ(origin, "mine");
   EXPECT_EQ(files.close(reader), kNoError);
+}
+
+TEST_F(HostFileSystemTest, AReplaceTakesAwayTheTemporaryFileThatAKilledReplaceLeftBesideIt) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  machine.writeFile("C:\\WINDOWS\\WIN.INI", "old");
+  const std::string stale = ".removecb-" + std::to_string(gone) + "-0123abcd.tmp";
+  const std::vector<std::string> kept = {".removecb-1-0123abcd.tmp", ".removecb-notes.tmp",
+                                         ".removecb-" + std::to_string(gone) + "-0123abcd.txt"};
+  for (const std::string& name : kept) machine.writeFile("C:\\WINDOWS\\" + name, "");
+  machine.writeFile("C:\\WINDOWS\\" + stale, "half a WIN.INI");
+  ASSERT_EQ(files.writeAll("C:\\WINDOWS\\WIN.INI", "new"), kNoError);
+  EXPECT_FALSE(machine.exists("C:\\WINDOWS\\" + stale));
+  for (const std::string& name : kept) EXPECT_TRUE(machine.exists("C:\\WINDOWS\\" + name)) << name;
 }
 
 TEST_F(HostFileSystemTest, HandlesAreRealDescriptorsThatCloseAllReleases) {

@@ -29,7 +29,7 @@ constexpr const char* kProduct = "[Cram-Box]";
 struct ProgramOn {
   ProgramOn(const MachineConfig& config, std::string_view answers = "", std::vector<FaultRule> faults = {})
       : windows("answers", answers),
-        host(config, windows, journal, {.instantClock = true, .decorateFiles = testing::WithFaults(std::move(faults))}),
+        host(config, windows, journal, {.instantClock = true, .decorate = {.files = testing::WithFaults(std::move(faults))}}),
         program(host.platform()) {}
 
   std::vector<std::string> changes() const {
@@ -306,7 +306,8 @@ TEST_F(IniTextTest, AChangeMadeMeanwhileStaysAndTheRewriteIsMadeAgain) {
     const Platform os = on.host.platform();
     AnotherWriter writer(os.files, machine_, row.writes);
     UninstallProgram program(
-        Platform{os.kernel, os.version, writer, os.registry, os.dde, os.windows, os.clock, os.journal});
+        Platform{os.kernel, os.version, writer, os.registry, os.dde, os.windows, os.clock, os.journal,
+                 os.record});
     EXPECT_EQ(RemoveIniText(program, kIni, "Unzip=0", IniScope{kProduct}), row.removed);
     EXPECT_EQ(machine_.readFile(kIni), row.after);
     EXPECT_EQ(tempFiles().size(), row.removed ? 0u : 1u) << "a failed copy leaves its temporary file";

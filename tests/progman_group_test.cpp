@@ -84,7 +84,7 @@ class ProgmanGroupTest : public ::testing::Test {
     NullJournal journal;
     HostPlatform host(machine_.config(), answers, journal, {.instantClock = true});
     const Platform p = host.platform();
-    UninstallProgram program(Platform{p.kernel, p.version, p.files, p.registry, dde_, windows, clock, journal});
+    UninstallProgram program(Platform{p.kernel, p.version, p.files, p.registry, dde_, windows, clock, journal, p.record});
     program.err.raise(kDeviceIoError);  // an earlier error does not count
     DeleteProgmanGroup(program, "Removec1", "Cram-Box 2.2");
     pending_ = program.err.number();

@@ -94,9 +94,10 @@ TEST(WinIniBackup, ANameTakenSinceTheSearchIsNeverCopiedOver) {
                                      const std::function<void(Platform)>& run) {
     const std::filesystem::path taken = s.host("C:\\WINDOWS\\wininiCb.001");
     HostPlatform host(config, windows, journal,
-                      {.instantClock = true, .decorateFiles = [&](FileSystem& below) -> std::unique_ptr<FileSystem> {
+                      {.instantClock = true,
+                       .decorate = {.files = [&](FileSystem& below) -> std::unique_ptr<FileSystem> {
                          return std::make_unique<NameTakenMeanwhile>(below, taken);
-                       }});
+                       }}});
     run(host.platform());
   });
   EXPECT_EQ(r.end.outcome, Outcome::Completed) << r.end.reason;

@@ -2,7 +2,10 @@
 
 #include "support/recording_events.h"
 #include "ui/answers_window_system.h"
+#include "wrappers/dry_run_record.h"
 #include "wrappers/faulty_files.h"
+#include "wrappers/faulty_kernel.h"
+#include "wrappers/faulty_run_record.h"
 #include "wrappers/observed_dde.h"
 #include "wrappers/observed_files.h"
 #include "wrappers/observed_kernel.h"
@@ -189,6 +192,69 @@ TEST(ObservedKernel, RecordsOnlyTheTemporaryFilesTheKernelMade) {
   kernel.fails = true;
   EXPECT_EQ(observed.tempFileName(0, "cb", 0, buffer), 0u);
   EXPECT_EQ(journal.lines, std::vector<std::string>{R"({"ev":"change","op":"write","path":"C:\\T\\CB7.TMP"})"});
+}
+
+TEST(FaultPlan, CountsTheCallsOfEveryServiceItFailsAndFailsTheNthOfAnyKind) {
+  FaultPlan plan({{.operation = "", .path = "", .error = kDiskFull, .times = 1, .skip = 2}});
+  CountingFiles files;
+  FaultyFiles faultyFiles(files, plan);
+  FakeKernel kernel;
+  FaultyKernel faultyKernel(kernel, plan);
+  std::string buffer(16, 'x');
+  EXPECT_EQ(faultyFiles.remove("C:\\A"), kNoError);
+  EXPECT_EQ(faultyKernel.tempFileName(0, "cb", 0, buffer), 7u);
+  EXPECT_EQ(faultyFiles.copy("C:\\A", "C:\\B"), kDiskFull) << "the third call of any service";
+  EXPECT_EQ(faultyFiles.copy("C:\\A", "C:\\B"), kNoError);
+  EXPECT_EQ(plan.calls(), 4);
+  EXPECT_EQ(files.calls, 2);
+}
+
+TEST(FaultyKernel, AFailedReadGivesTheFallbackAndAFailedTemporaryNameNone) {
+  FakeKernel kernel;
+  FaultPlan plan({{.operation = "privateProfileString", .error = kDeviceIoError},
+                  {.operation = "tempFileName", .error = kDiskFull}});
+  FaultyKernel faulty(kernel, plan);
+  std::string buffer(8, 'x');
+  EXPECT_EQ(faulty.privateProfileString("Paths", "DestPath", "C:\\DEFAULT\\", buffer, 5, "C:\\A.INF"), 4);
+  EXPECT_EQ(buffer.substr(0, 5), std::string("C:\\D\0", 5)) << "cut to the size, as a read is";
+  EXPECT_EQ(faulty.tempFileName(0, "cb", 0, buffer), 0u);
+  EXPECT_EQ(buffer.front(), '\0');
+}
+
+// A store in memory, as the machine's is on its disk.
+struct MemoryRecord final : RunRecordStore {
+  std::optional<std::string> text;
+  Err read(std::string& out) override {
+    out = text.value_or("");
+    return text ? kNoError : kFileNotFound;
+  }
+  Err write(std::string_view in) override {
+    text = std::string(in);
+    return kNoError;
+  }
+  Err erase() override {
+    text.reset();
+    return kNoError;
+  }
+};
+
+TEST(DryRunRecord, ReadsTheMachinesRecordAndKeepsItsOwnChangesInMemory) {
+  MemoryRecord machine;
+  machine.text = "interrupted";
+  DryRunRecord dry(machine);
+  std::string text;
+  EXPECT_EQ(dry.read(text), kNoError);
+  EXPECT_EQ(text, "interrupted");
+  EXPECT_EQ(dry.write("planned"), kNoError);
+  EXPECT_EQ(dry.read(text), kNoError);
+  EXPECT_EQ(text, "planned");
+  EXPECT_EQ(dry.erase(), kNoError);
+  EXPECT_EQ(dry.read(text), kFileNotFound);
+  EXPECT_EQ(machine.text, "interrupted");
+  FaultPlan plan({{.operation = "writeRecord", .error = kDiskFull, .times = 1}});
+  FaultyRunRecord faulty(machine, plan);
+  EXPECT_EQ(faulty.write("new"), kDiskFull);
+  EXPECT_EQ(machine.text, "interrupted") << "a failed write leaves the record as it was";
 }
 
 struct FakeDde final : DdeClient {

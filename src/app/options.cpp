@@ -44,6 +44,9 @@ constexpr std::string_view kHostHelp =
     "Ctrl+C asks for Cancel as the Cancel button does; a second one ends the\n"
     "program after its current step (status 5).\n"
     "\n"
+    "An uninstall that did not finish (a failure, an exit, a crash) leaves its\n"
+    "record in DIR/removecb-run.journal; the next start offers to finish it.\n"
+    "\n"
     "Exit status: 0 completed, 1 completed with directories left, 2 usage,\n"
     "3 refused (not installed), 4 declined, 5 cancelled, 6 failed,\n"
     "7 the response file ran out or did not fit.\n";

@@ -5,6 +5,7 @@
 #include "common/ansi.h"
 #include "flow/exit.h"
 #include "flow/program.h"
+#include "flow/recorded_steps.h"
 #include "flow/startup.h"
 #include "platform/run_notes.h"
 #include "support/file_removal.h"
@@ -40,7 +41,13 @@ void RemoveAssociation(Program& program) {
     long length = kValueBuffer;
     std::string value(kValueBuffer, ' ');
     reg.queryValue(handle, "", value, length);
-    if (value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0) {
+    const bool products = value.compare(0, std::char_traits<char>::length(kFileType), kFileType) == 0;
+    if (products)
+      Recovered(program, [&] { return program.record.markDone(RunStep::ZipAssociationFound, program.run); });
+    // An interrupted run of this uninstall that emptied the value may not
+    // have come to the command.
+    const bool emptiedBefore = program.record.done(RunStep::ZipAssociationFound) && value.front() == '\0';
+    if (products || emptiedBefore) {
       emptied = reg.setValue(kClassesRoot, ".zip", kRegSz, "", 0) == kRegSuccess;
       emptied = reg.setValue(kClassesRoot, ".zip\\shell\\open\\command", kRegSz, "", 0) == kRegSuccess && emptied;
       reg.closeKey(handle);
@@ -104,10 +111,13 @@ std::vector<std::string> LeftoverPaths(const Program& program) {
 
 void FinishRun(Program& program) {
   BeginStep(program);
-  if (VersionAbove(program.state.WinVersion, "3.95")) RemoveAssociation(program);
-  RemoveProgramGroup(program);
-  RemoveLeftovers(program);
-  if (RemoveDirectories(program)) {
+  if (VersionAbove(program.state.WinVersion, "3.95"))
+    OnceAcrossRuns(program, RunStep::Registry, [&] { RemoveAssociation(program); });
+  OnceAcrossRuns(program, RunStep::Group, [&] { RemoveProgramGroup(program); });
+  OnceAcrossRuns(program, RunStep::Leftovers, [&] { RemoveLeftovers(program); });
+  const bool directoriesGone = RemoveDirectories(program);
+  ForgetRun(program);
+  if (directoriesGone) {
     program.pointer(Pointer::Hourglass);
     program.forms.hide(program.progress);
     Pause(program, kEndSeconds, kSecondPauseFlag);

@@ -115,6 +115,17 @@ void ConfirmRemoval(Program& program) {
   NoteKeptByAnswers(program);
 }
 
+}  // namespace
+
+void PrepareAndConfirm(Program& program) {
+  std::string installedWinVer;
+  Prepare(program, installedWinVer);
+  AskVersionChange(program, installedWinVer);
+  AskPkwareQuestions(program);
+  ConfirmRemoval(program);
+  SwitchToProgressWindow(program);
+}
+
 void SwitchToProgressWindow(Program& program) {
   program.err.clear();
   program.pointer(Pointer::Hourglass);
@@ -138,22 +149,10 @@ void RemovePkzipPrograms(Program& program) {
   }
 }
 
-}  // namespace
-
 std::vector<std::string> PkzipProgramPaths(const Program& program) {
   std::vector<std::string> paths;
   for (const PkzipProgram& file : kPkzipPrograms) paths.push_back(program.state.DestDir + file.name);
   return paths;
-}
-
-void PrepareAndConfirm(Program& program) {
-  std::string installedWinVer;
-  Prepare(program, installedWinVer);
-  AskVersionChange(program, installedWinVer);
-  AskPkwareQuestions(program);
-  ConfirmRemoval(program);
-  SwitchToProgressWindow(program);
-  if (program.run.PkDestAnswer == kIdYes) RemovePkzipPrograms(program);
 }
 
 }  // namespace removecb

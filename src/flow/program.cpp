@@ -1,6 +1,7 @@
 #include "flow/program.h"
 
 #include "flow/exit.h"
+#include "flow/resume.h"
 #include "flow/startup.h"
 #include "flow/uninstall_run.h"
 #include "flow/what_stays.h"
@@ -25,6 +26,7 @@ void EndProgram(Program& program, Outcome outcome, std::string reason) {
 ProgramEnd RunProgram(Program& program) {
   try {
     program.forms.load(program.confirmation);
+    if (program.finishUnfinishedRun) FinishUnfinishedRun(program);
     for (;;) program.os.windows.waitForUser();
   } catch (const ProgramEnd& end) {
     // The host may end the program too (a response file that does not fit):

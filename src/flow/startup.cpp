@@ -6,6 +6,7 @@
 #include "common/ansi.h"
 #include "flow/program.h"
 #include "flow/readers.h"
+#include "flow/resume.h"
 #include "platform/run_notes.h"
 #include "support/rest.h"
 
@@ -106,6 +107,18 @@ void StartUp(Program& program) {
   program.forms.unload(program.notice);
 
   CenterForm(program, program.confirmation);
+
+  // An interrupted run knows what this one would find: the product may be
+  // gone from WIN.INI already.
+  std::optional<RunRecord> unfinished;
+  if (Err e = ReadUnfinishedRun(program, unfinished)) {
+    program.err.raise(e);
+    StartUpFailed(program);
+  }
+  if (unfinished) {
+    OfferToFinish(program, *unfinished);
+    return;
+  }
 
   std::string buffer(255, '\0');
   unsigned n = os.kernel.windowsDirectory(buffer, 255);

@@ -4,6 +4,7 @@
 #include "flow/finish_run.h"
 #include "flow/pre_removal.h"
 #include "flow/program.h"
+#include "flow/recorded_steps.h"
 #include "flow/winini_cleanup.h"
 #include "platform/run_notes.h"
 
@@ -17,7 +18,15 @@ void YesAction(Program& program) {
   program.os.journal.record(Note(std::string(notes::kRunBegan)));
   program.run = RunState{};
   PrepareAndConfirm(program);
-  RemoveFilePhases(program);
+  RecordRun(program);
+  RemoveProduct(program);
+}
+
+void RemoveProduct(Program& program) {
+  OnceAcrossRuns(program, RunStep::Files, [&] {
+    if (program.run.PkDestAnswer == kIdYes) RemovePkzipPrograms(program);
+    RemoveFilePhases(program);
+  });
   CleanWinIni(program);
   FinishRun(program);
 }

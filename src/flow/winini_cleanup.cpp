@@ -5,6 +5,7 @@
 #include "flow/exit.h"
 #include "flow/program.h"
 #include "flow/readers.h"
+#include "flow/recorded_steps.h"
 #include "platform/run_notes.h"
 #include "support/ini_text.h"
 #include "support/pause.h"
@@ -135,8 +136,12 @@ std::string BackupFileName(int number) {
 }
 
 void CleanWinIni(Program& program) {
-  MakeBackup(program);
-  RemoveProductTexts(program);
+  OnceAcrossRuns(program, RunStep::Backup, [&] { MakeBackup(program); });
+  OnceAcrossRuns(program, RunStep::WinIni, [&] {
+    // Also when an earlier run made the backup: the edits go on from it.
+    program.run.WinIniEditing = true;
+    RemoveProductTexts(program);
+  });
 }
 
 }  // namespace removecb

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <random>
@@ -13,6 +12,7 @@
 #include "host/dos_attributes.h"
 #include "host/host_errors.h"
 #include "host/lock_probe.h"
+#include "host/stale_temporaries.h"
 #include "host/unique_fd.h"
 
 namespace removecb {
@@ -23,9 +23,8 @@ namespace {
 UniqueFd CreateTemporary(int directory, std::string& name) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char text[32];
-    std::snprintf(text, sizeof text, ".removecb-%08x.tmp", static_cast<unsigned>(random()));
-    UniqueFd fd(openat(directory, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const std::string text = TemporaryName(static_cast<unsigned>(random()));
+    UniqueFd fd(openat(directory, text.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.valid() || errno != EEXIST) {
       name = text;
       return fd;
@@ -143,6 +142,7 @@ Err RenameIntoPlace(int directory, const std::string& from, const std::string& t
 
 Err Replace(int directory, const std::string& hostName, const HostEntry* existing, const Writer& write,
             const std::optional<ContentStamp>& asRead) {
+  RemoveStaleTemporaries(directory);
   // The lock is held from here to the rename: a program that locks the file
   // to change it waits, or is refused, meanwhile.
   UniqueFd target;

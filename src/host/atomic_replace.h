@@ -27,6 +27,8 @@ struct ContentStamp {
 // another file, or when it no longer holds what it held as read (asRead).
 // Without a target (existing null) the new file takes hostName, and fails
 // (58) should anything of that name be there, seen by the machine or not.
+// What earlier replaces left in the directory when their program was
+// killed goes first.
 Err ReplaceFile(int directory, const std::string& hostName, const HostEntry* existing,
                 std::string_view content, const std::optional<ContentStamp>& asRead = std::nullopt);
 // The same with what an open file holds from its offset on, copied by the

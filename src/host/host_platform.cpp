@@ -5,6 +5,7 @@
 #include "host/host_file_system.h"
 #include "host/host_kernel.h"
 #include "host/host_registry.h"
+#include "host/host_run_record.h"
 #include "host/host_version_library.h"
 #include "wrappers/instant_clock.h"
 
@@ -21,7 +22,8 @@ struct HostServices::Parts {
         version(config),
         registry(config),
         dde(config, files, clock, journal),
-        windows(drawer) {}
+        windows(drawer),
+        record(config) {}
 
   RealClock realClock;
   std::unique_ptr<InstantClock> instant;  // only for an instant run
@@ -32,6 +34,7 @@ struct HostServices::Parts {
   HostRegistry registry;
   HostDdeClient dde;
   WindowSystem& windows;
+  HostRunRecord record;
 };
 
 HostServices::HostServices(const MachineConfig& config, WindowSystem& windows, Journal& journal, bool instantClock)
@@ -41,12 +44,12 @@ HostServices::~HostServices() = default;
 
 RawServices HostServices::raw() {
   Parts& p = *parts_;
-  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, p.clock};
+  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, p.clock, p.record};
 }
 
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,
                            HostChoices choices)
     : host_(config, windows, journal, choices.instantClock),
-      stacked_(host_.raw(), journal, {.dryRun = choices.dryRun, .decorateFiles = std::move(choices.decorateFiles)}) {}
+      stacked_(host_.raw(), journal, {.dryRun = choices.dryRun, .decorate = std::move(choices.decorate)}) {}
 
 }  // namespace removecb

@@ -29,7 +29,7 @@ class HostServices {
 struct HostChoices {
   bool instantClock = false;
   bool dryRun = false;
-  FilesDecorator decorateFiles;  // for tests: calls that fail on purpose
+  ExtraDecorators decorate;  // for tests: calls that fail on purpose
 };
 
 class HostPlatform {

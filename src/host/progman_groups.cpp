@@ -5,25 +5,13 @@
 #include <vector>
 
 #include "common/ansi.h"
+#include "host/group_file.h"
 #include "platform/changed_since.h"
 #include "platform/windows_path.h"
 
 namespace removecb {
 
 namespace {
-
-constexpr std::size_t kNameOffsetAt = 22;
-
-// The group name a .GRP file holds: the NUL-terminated text at the offset in
-// the little-endian word at byte 22, after the "PMCC" header.
-std::optional<std::string> GroupFileName(std::string_view data) {
-  if (data.size() < kNameOffsetAt + 2 || !data.starts_with("PMCC")) return std::nullopt;
-  const std::size_t offset = static_cast<unsigned char>(data[kNameOffsetAt]) |
-                             static_cast<std::size_t>(static_cast<unsigned char>(data[kNameOffsetAt + 1])) << 8;
-  const std::size_t end = data.find('\0', offset);
-  if (offset >= data.size() || end == std::string_view::npos) return std::nullopt;
-  return std::string(data.substr(offset, end - offset));
-}
 
 struct IniLine {
   std::size_t begin, end;  // end includes the line break

@@ -8,6 +8,7 @@
 #include "platform/journal.h"
 #include "platform/kernel.h"
 #include "platform/registry.h"
+#include "platform/run_record.h"
 #include "platform/window_system.h"
 
 namespace removecb {
@@ -21,6 +22,7 @@ struct Platform {
   WindowSystem& windows;
   Clock& clock;
   Journal& journal;
+  RunRecordStore& record;
 };
 
 // What one platform offers before any decorator: everything but the journal.
@@ -32,6 +34,7 @@ struct RawServices {
   DdeClient& dde;
   WindowSystem& windows;
   Clock& clock;
+  RunRecordStore& record;
 };
 
 }  // namespace removecb

@@ -3,6 +3,6 @@
 namespace removecb {
 
 Program::Program(const Platform& platform)
-    : os(platform), forms(os.windows), confirmation(forms), progress(forms, os.journal) {}
+    : os(platform), record(os.record), forms(os.windows), confirmation(forms), progress(forms, os.journal) {}
 
 }  // namespace removecb

@@ -7,6 +7,7 @@
 #include "platform/outcome.h"
 #include "platform/pending_error.h"
 #include "platform/platform.h"
+#include "program/run_record.h"
 #include "windows/notice_window.h"
 #include "windows/form_manager.h"
 #include "windows/progress_window.h"
@@ -55,6 +56,9 @@ class Program {
   ProgramState state;
   RunState run;
   bool runUnderWay = false;
+  // Start-up found an interrupted run and the user chose to finish it.
+  bool finishUnfinishedRun = false;
+  RunRecorder record;
   // From the final confirmation on, the run may change the machine.
   bool removalBegun = false;
   // What the unload handler reports when it ends the program.

@@ -179,15 +179,27 @@ bool RemoveIniText(Program& program, std::string_view path, std::string_view tex
       files.closeAll();
       return false;
     }
+    // A temporary file that the run's record does not name would stay for
+    // good should the run be interrupted. Once it is gone it leaves the
+    // record, passed over: a later run that still finds its name finds no file.
+    if (program.record.addTemporary(temp)) {
+      files.remove(temp);
+      return failed();
+    }
+    auto removeTemp = [&] {
+      if (files.remove(temp)) return false;
+      program.record.dropTemporary(temp);
+      return true;
+    };
     if (files.writeAll(temp, content)) return failed();
     if (files.copy(temp, path)) {
       // Another program changed the file since it was read: its change
       // stays, and the text is removed from what the file holds now.
-      if (attempt < kRewriteAttempts && ChangedSince(files, path, read) && !files.remove(temp)) continue;
+      if (attempt < kRewriteAttempts && ChangedSince(files, path, read) && removeTemp()) continue;
       return failed();
     }
     program.os.journal.record(TextNote(notes::kProfileText, "path", path).add("text", std::string(text)));
-    if (files.remove(temp)) return failed();
+    if (!removeTemp()) return failed();
     break;
   }
   files.closeAll();

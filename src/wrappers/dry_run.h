@@ -8,6 +8,7 @@
 #include "wrappers/dry_run_dde.h"
 #include "wrappers/dry_run_files.h"
 #include "wrappers/dry_run_kernel.h"
+#include "wrappers/dry_run_record.h"
 #include "wrappers/dry_run_registry.h"
 
 namespace removecb {
@@ -15,12 +16,17 @@ namespace removecb {
 struct DryRun {
   // The journal hears the group deletions it plans.
   DryRun(const RawServices& raw, Journal& journal)
-      : files(raw.files, raw.clock), kernel(raw.kernel, files), registry(raw.registry), dde(raw.dde, files, journal) {}
+      : files(raw.files, raw.clock),
+        kernel(raw.kernel, files),
+        registry(raw.registry),
+        dde(raw.dde, files, journal),
+        record(raw.record) {}
 
   DryRunFiles files;
   DryRunKernel kernel;
   DryRunRegistry registry;
   DryRunDde dde;
+  DryRunRecord record;
 };
 
 }  // namespace removecb

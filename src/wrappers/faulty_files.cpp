@@ -1,20 +1,6 @@
 #include "wrappers/faulty_files.h"
 
-#include "common/ansi.h"
-
 namespace removecb {
-
-Err FaultyFiles::fault(std::string_view operation, std::string_view path, std::string_view other) {
-  for (FaultRule& rule : rules_) {
-    if (rule.times == 0 || rule.operation != operation) continue;
-    bool matches = rule.path.empty() || AnsiEqualNoCase(rule.path, path) ||
-                   (!other.empty() && AnsiEqualNoCase(rule.path, other));
-    if (!matches) continue;
-    if (rule.times > 0) --rule.times;
-    return rule.error;
-  }
-  return kNoError;
-}
 
 Err FaultyFiles::find(std::string_view pattern, unsigned mask, std::string& name) {
   if (Err e = fault("find", pattern)) return e;

@@ -2,25 +2,20 @@
 // of reaching the file system.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <vector>
 
+#include "wrappers/fault_plan.h"
 #include "wrappers/file_system_wrapper.h"
 
 namespace removecb {
 
-struct FaultRule {
-  static constexpr int kAlways = -1;
-  std::string operation;  // the call's name: "remove", "copy", "openForReading", ...
-  std::string path;       // letter case does not count; empty: every path
-  Err error;
-  int times = kAlways;    // how many calls fail before the rule is spent
-};
-
 class FaultyFiles final : public FileSystemWrapper {
  public:
+  // Rules of its own, or a plan it shares with other services' decorators.
   FaultyFiles(FileSystem& target, std::vector<FaultRule> rules)
-      : FileSystemWrapper(target), rules_(std::move(rules)) {}
+      : FileSystemWrapper(target), own_(std::in_place, std::move(rules)), plan_(*own_) {}
+  FaultyFiles(FileSystem& target, FaultPlan& plan) : FileSystemWrapper(target), plan_(plan) {}
 
   Err find(std::string_view pattern, unsigned mask, std::string& name) override;
   Err list(std::string_view directory, unsigned mask, std::vector<std::string>& names) override;
@@ -39,11 +34,12 @@ class FaultyFiles final : public FileSystemWrapper {
   Err copyToNew(std::string_view from, std::string_view to) override;
 
  private:
-  // The error of the first live rule for this call, spending one of its
-  // times; none when the call goes through.
-  Err fault(std::string_view operation, std::string_view path, std::string_view other = {});
+  Err fault(std::string_view operation, std::string_view path, std::string_view other = {}) {
+    return plan_.fault(operation, path, other);
+  }
 
-  std::vector<FaultRule> rules_;
+  std::optional<FaultPlan> own_;
+  FaultPlan& plan_;
 };
 
 }  // namespace removecb

@@ -17,8 +17,12 @@ Service& BelowObservation(const std::unique_ptr<DryRun>& dryRun, Decorator DryRu
   return dryRun ? static_cast<Service&>((*dryRun).*decorator) : raw;
 }
 
-std::unique_ptr<FileSystem> Decorated(const FilesDecorator& decorate, FileSystem& below) {
-  return decorate ? decorate(below) : nullptr;
+// The caller's decorator over a service, kept in holder; the service itself
+// without one.
+template <typename Service>
+Service& Decorated(const Decorator<Service>& decorate, Service& below, std::unique_ptr<Service>& holder) {
+  if (decorate) holder = decorate(below);
+  return holder ? *holder : below;
 }
 
 }  // namespace
@@ -31,24 +35,35 @@ struct StackedPlatform::Stack {
         clock(raw.clock),
         dryRun(choices.dryRun ? std::make_unique<DryRun>(raw, sink) : nullptr),
         machineFiles(BelowObservation(dryRun, &DryRun::files, raw.files)),
-        extraFiles(Decorated(choices.decorateFiles, machineFiles)),
-        files(extraFiles ? *extraFiles : machineFiles, sink),
-        kernel(BelowObservation(dryRun, &DryRun::kernel, raw.kernel), sink),
-        registry(BelowObservation(dryRun, &DryRun::registry, raw.registry), sink),
-        dde(BelowObservation(dryRun, &DryRun::dde, raw.dde), sink),
-        windows(raw.windows, sink) {}
+        files(Decorated(choices.decorate.files, machineFiles, extraFiles), sink),
+        kernel(Decorated(choices.decorate.kernel, BelowObservation(dryRun, &DryRun::kernel, raw.kernel), extraKernel),
+               sink),
+        registry(Decorated(choices.decorate.registry, BelowObservation(dryRun, &DryRun::registry, raw.registry),
+                           extraRegistry),
+                 sink),
+        dde(Decorated(choices.decorate.dde, BelowObservation(dryRun, &DryRun::dde, raw.dde), extraDde), sink),
+        windows(raw.windows, sink),
+        record(Decorated(choices.decorate.record, BelowObservation(dryRun, &DryRun::record, raw.record),
+                         extraRecord)) {}
 
   Journal& journal;
   VersionLibrary& version;
   Clock& clock;
   std::unique_ptr<DryRun> dryRun;  // only for a dry run
   FileSystem& machineFiles;        // the raw files, or the dry run's overlay on them
+  // The caller's decorators, when there are.
   std::unique_ptr<FileSystem> extraFiles;
+  std::unique_ptr<Kernel> extraKernel;
+  std::unique_ptr<Registry> extraRegistry;
+  std::unique_ptr<DdeClient> extraDde;
+  std::unique_ptr<RunRecordStore> extraRecord;
   ObservedFiles files;
   ObservedKernel kernel;
   ObservedRegistry registry;
   ObservedDde dde;
   ObservedWindows windows;
+  // Not a change of the machine's, so not observed.
+  RunRecordStore& record;
 };
 
 StackedPlatform::StackedPlatform(const RawServices& raw, Journal& journal, StackChoices choices)
@@ -58,7 +73,7 @@ StackedPlatform::~StackedPlatform() = default;
 
 Platform StackedPlatform::platform() {
   Stack& s = *stack_;
-  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, s.clock, s.journal};
+  return Platform{s.kernel, s.version, s.files, s.registry, s.dde, s.windows, s.clock, s.journal, s.record};
 }
 
 }  // namespace removecb

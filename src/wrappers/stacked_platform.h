@@ -12,12 +12,23 @@
 
 namespace removecb {
 
-// Wraps the files it is given; the stack keeps what it returns.
-using FilesDecorator = std::function<std::unique_ptr<FileSystem>(FileSystem& below)>;
+// Wraps the service it is given; the stack keeps what it returns.
+template <typename Service>
+using Decorator = std::function<std::unique_ptr<Service>(Service& below)>;
+using FilesDecorator = Decorator<FileSystem>;
+
+// What a caller adds between the dry run and observation; none: nothing.
+struct ExtraDecorators {
+  Decorator<FileSystem> files;
+  Decorator<Kernel> kernel;
+  Decorator<Registry> registry;
+  Decorator<DdeClient> dde;
+  Decorator<RunRecordStore> record;
+};
 
 struct StackChoices {
   bool dryRun = false;
-  FilesDecorator decorateFiles;  // none: nothing between the dry run and observation
+  ExtraDecorators decorate;
 };
 
 class StackedPlatform {

@@ -5,13 +5,14 @@ namespace removecb::testing {
 namespace {
 Platform WithClock(Platform platform, Clock* clock) {
   return Platform{platform.kernel, platform.version, platform.files, platform.registry,
-                  platform.dde,    platform.windows, clock ? *clock : platform.clock, platform.journal};
+                  platform.dde,    platform.windows, clock ? *clock : platform.clock, platform.journal,
+                  platform.record};
 }
 }  // namespace
 
 ProgramFixture::ProgramFixture(FixtureChoices choices)
     : windows("answers", choices.answers),
-      host(machine.config(), windows, journal, {.instantClock = true, .decorateFiles = WithFaults(std::move(choices.faults))}),
+      host(machine.config(), windows, journal, {.instantClock = true, .decorate = {.files = WithFaults(std::move(choices.faults))}}),
       program(WithClock(host.platform(), choices.clock)) {
   program.state.WinDir = "c:\\windows\\";
   program.state.DestDir = "C:\\CB\\";

@@ -1,6 +1,6 @@
 // A platform whose services write down every call before they pass it on to
 // another platform's: the kernel, the files, the registration database and
-// the DDE client, each call as "name argument ...".
+// the DDE client and the run record, each call as "name argument ...".
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "wrappers/file_system_wrapper.h"
 #include "wrappers/kernel_wrapper.h"
 #include "wrappers/registry_wrapper.h"
+#include "wrappers/run_record_wrapper.h"
 
 namespace removecb::testing {
 
@@ -154,15 +155,26 @@ class RecordingDde final : public DdeClientWrapper {
   CallLog& log_;
 };
 
+class RecordingRecord final : public RunRecordWrapper {
+ public:
+  RecordingRecord(RunRecordStore& target, CallLog& log) : RunRecordWrapper(target), log_(log) {}
+  Err read(std::string& text) override { return log_.push_back("readRecord"), RunRecordWrapper::read(text); }
+  Err write(std::string_view text) override { return log_.push_back("writeRecord"), RunRecordWrapper::write(text); }
+  Err erase() override { return log_.push_back("eraseRecord"), RunRecordWrapper::erase(); }
+
+ private:
+  CallLog& log_;
+};
+
 // Another platform's services, each recorded; the version library, the
 // windows and the clock pass through, as they cannot change the machine.
 class RecordingServices {
  public:
   RecordingServices(const RawServices& target, CallLog& log)
       : target_(target), kernel_(target.kernel, log), files_(target.files, log), registry_(target.registry, log),
-        dde_(target.dde, log) {}
+        dde_(target.dde, log), record_(target.record, log) {}
   RawServices raw() {
-    return RawServices{kernel_, target_.version, files_, registry_, dde_, target_.windows, target_.clock};
+    return RawServices{kernel_, target_.version, files_, registry_, dde_, target_.windows, target_.clock, record_};
   }
 
  private:
@@ -171,6 +183,7 @@ class RecordingServices {
   RecordingFiles files_;
   RecordingRegistry registry_;
   RecordingDde dde_;
+  RecordingRecord record_;
 };
 
 }  // namespace removecb::testing

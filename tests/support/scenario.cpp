@@ -2,6 +2,7 @@
 #include "support/recording_events.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <fcntl.h>
@@ -13,7 +14,12 @@
 #include "host/machine.h"
 #include "ui/answers_window_system.h"
 #include "wrappers/fan_out_journal.h"
+#include "wrappers/faulty_dde.h"
+#include "wrappers/faulty_kernel.h"
+#include "wrappers/faulty_registry.h"
+#include "wrappers/faulty_run_record.h"
 #include "wrappers/run_summary.h"
+#include "wrappers/window_system_wrapper.h"
 
 namespace removecb::testing {
 
@@ -59,7 +65,8 @@ std::vector<std::string> RunResult::kept() const {
   return out;
 }
 
-Scenario::Scenario(machine::MachineOptions options) : dir_(FreshDirectory()), layout_(options) {
+Scenario::Scenario(machine::MachineOptions options, std::filesystem::path at)
+    : dir_(at.empty() ? FreshDirectory() : at), layout_(options) {
   machine::MakeMachine(dir_, options);
 }
 
@@ -124,40 +131,79 @@ void Scenario::redate(std::string_view windowsPath) const {
 
 RunResult Scenario::run(std::string_view answers, std::vector<FaultRule> faults, bool instantClock,
                         bool dryRun) const {
-  return runOn(
-      answers,
-      [&](const MachineConfig& config, WindowSystem& windows, Journal& journal, const auto& run) {
-        HostPlatform host(config, windows, journal,
-                          {.instantClock = instantClock, .dryRun = dryRun, .decorateFiles = WithFaults(std::move(faults))});
-        run(host.platform());
-      },
-      dryRun);
+  return run(RunSetup{
+      .answers = std::string(answers), .faults = std::move(faults), .instantClock = instantClock, .dryRun = dryRun});
 }
 
 RunResult Scenario::runOn(std::string_view answers, const PlatformBuilder& build, bool dryRun) const {
+  return runOn(RunSetup{.answers = std::string(answers), .dryRun = dryRun}, build);
+}
+
+namespace {
+// The response file for the window events; the message boxes answered by
+// the setup's own choice.
+class ChosenAnswers final : public WindowSystemWrapper {
+ public:
+  ChosenAnswers(WindowSystem& events, std::function<int(std::string_view, int)> answer)
+      : WindowSystemWrapper(events), answer_(std::move(answer)) {}
+  int messageBox(std::string_view text, int style, std::string_view) override { return answer_(text, style); }
+
+ private:
+  std::function<int(std::string_view, int)> answer_;
+};
+}  // namespace
+
+RunResult Scenario::run(const RunSetup& setup) const {
+  auto plan = std::make_shared<FaultPlan>(setup.faults);
+  RunResult result = runOn(setup, [&](const MachineConfig& config, WindowSystem& windows, Journal& journal,
+                                      const auto& run) {
+    HostPlatform host(config, windows, journal,
+                      {.instantClock = setup.instantClock, .dryRun = setup.dryRun,
+                       .decorate = WithFaultsEverywhere(plan)});
+    run(host.platform());
+  });
+  result.platformCalls = plan->calls();
+  return result;
+}
+
+RunResult Scenario::runOn(const RunSetup& setup, const PlatformBuilder& build) const {
   MachineConfig config;
   std::string problem;
   if (!LoadMachine(dir_, config, problem)) throw std::runtime_error(problem);
-  RecordingJournal journal;
-  RunSummary summary(dryRun);
-  FanOutJournal both;
-  both.add(journal);
-  both.add(summary);
-  AnswersWindowSystem windows("answers", answers);
+  RecordingJournal recording;
+  RunSummary summary(setup.dryRun);
+  FanOutJournal journal;
+  journal.add(recording);
+  journal.add(summary);
+  if (setup.watcher) journal.add(*setup.watcher);
+  AnswersWindowSystem answers("answers", setup.answers);
+  std::optional<ChosenAnswers> chosen;
+  if (setup.answerBoxes) chosen.emplace(answers, setup.answerBoxes);
+  WindowSystem& windows = chosen ? static_cast<WindowSystem&>(*chosen) : answers;
   RunResult result;
-  build(config, windows, both, [&](Platform platform) {
+  build(config, windows, journal, [&](Platform platform) {
     UninstallProgram program(platform);
     result.end = RunProgram(program);
   });
-  if (summary.runBegan()) journal.record(summary.event());
-  result.events = std::move(journal.events);
-  result.unused = windows.unusedEntries();
+  if (summary.runBegan()) recording.record(summary.event());
+  result.events = std::move(recording.events);
+  result.unused = answers.unusedEntries();
   return result;
 }
 
 FilesDecorator WithFaults(std::vector<FaultRule> rules) {
   if (rules.empty()) return {};
   return [rules = std::move(rules)](FileSystem& below) { return std::make_unique<FaultyFiles>(below, rules); };
+}
+
+ExtraDecorators WithFaultsEverywhere(std::shared_ptr<FaultPlan> plan) {
+  return {
+      .files = [plan](FileSystem& below) { return std::make_unique<FaultyFiles>(below, *plan); },
+      .kernel = [plan](Kernel& below) { return std::make_unique<FaultyKernel>(below, *plan); },
+      .registry = [plan](Registry& below) { return std::make_unique<FaultyRegistry>(below, *plan); },
+      .dde = [plan](DdeClient& below) { return std::make_unique<FaultyDde>(below, *plan); },
+      .record = [plan](RunRecordStore& below) { return std::make_unique<FaultyRunRecord>(below, *plan); },
+  };
 }
 
 std::vector<std::string> TreeOf(const std::filesystem::path& dir) {

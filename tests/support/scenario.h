@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@ struct RunResult {
   ProgramEnd end{Outcome::Failed, {}};
   std::vector<Event> events;
   std::vector<std::pair<int, std::string>> unused;
+  int platformCalls = 0;  // the calls that injected faults could have failed
 
   std::vector<Event> ofKind(std::string_view kind) const;
   // Message boxes as "style|text" in order; statuses as "action|object".
@@ -43,9 +45,25 @@ struct RunResult {
   std::vector<std::string> kept() const;
 };
 
+// How a run goes beyond its response file.
+struct RunSetup {
+  std::string answers;
+  // Faults in the files, the database, the DDE client and the run record,
+  // all calls counted together.
+  std::vector<FaultRule> faults;
+  bool instantClock = true;
+  bool dryRun = false;
+  // When set, answers every message box in the response file's place, which
+  // then gives only the window events.
+  std::function<int(std::string_view text, int style)> answerBoxes;
+  Journal* watcher = nullptr;  // also sees every event, as it happens
+};
+
 class Scenario {
  public:
-  explicit Scenario(machine::MachineOptions options = {});
+  // The machine goes into a fresh temporary folder, or into the folder given
+  // (which must not exist yet and stays the caller's to remove).
+  explicit Scenario(machine::MachineOptions options = {}, std::filesystem::path at = {});
   ~Scenario();
   Scenario(const Scenario&) = delete;
   Scenario& operator=(const Scenario&) = delete;
@@ -72,14 +90,19 @@ class Scenario {
                                              const std::function<void(Platform)>& run)>;
   // A dry run's summary is of planned changes.
   RunResult runOn(std::string_view answers, const PlatformBuilder& build, bool dryRun = false) const;
+  RunResult run(const RunSetup& setup) const;
 
  private:
+  RunResult runOn(const RunSetup& setup, const PlatformBuilder& build) const;
+
   std::filesystem::path dir_;
   machine::MachineLayout layout_;
 };
 
 // Injected faults as the files' decorator; none without rules.
 FilesDecorator WithFaults(std::vector<FaultRule> rules);
+// One plan of faults over every service that can fail.
+ExtraDecorators WithFaultsEverywhere(std::shared_ptr<FaultPlan> plan);
 
 // Every file and directory below the machine directory, relative, sorted.
 std::vector<std::string> TreeOf(const std::filesystem::path& dir);
