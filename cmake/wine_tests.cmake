@@ -37,5 +37,10 @@ add_dependencies(removecb_wine_tests windows_program)
 add_test(NAME Wine.PristinePrefix COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/make_pristine_prefix.sh ${WINE_DIR})
 set_tests_properties(Wine.PristinePrefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 # A time zone with summer time, so that dates show which offset they took.
-gtest_discover_tests(removecb_wine_tests TEST_PREFIX "Wine." DISCOVERY_TIMEOUT 60
+gtest_discover_tests(removecb_wine_tests TEST_PREFIX "Wine." DISCOVERY_TIMEOUT 60 TEST_FILTER "-WindowsUnderWine.*"
                      PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT TZ=Europe/Berlin TIMEOUT 300)
+# The tests of real windows each alone: Wine's shell and the window manager
+# answer late on a loaded machine, and its folder windows hold their folders.
+gtest_discover_tests(removecb_wine_tests TEST_PREFIX "Wine." DISCOVERY_TIMEOUT 60 TEST_FILTER "WindowsUnderWine.*"
+                     PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT TZ=Europe/Berlin TIMEOUT 300
+                                RUN_SERIAL TRUE)
