@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "host/host_platform.h"
@@ -24,13 +22,6 @@ using test::kAppTitle;
 using test::kProgressTitle;
 using testing::Scenario;
 using namespace std::chrono_literals;
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Size {
   int width = 0, height = 0;
