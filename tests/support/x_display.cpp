@@ -135,6 +135,10 @@ void XDisplay::moveMouse(int x, int y) const {
   tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
 
+void XDisplay::moveWindow(const std::string& window, int x, int y) const {
+  tool({"xdotool", "windowmove", "--sync", window, std::to_string(x), std::to_string(y)});
+}
+
 PointerShape XDisplay::pointer() const {
   Display* display = XOpenDisplay(environment_.substr(environment_.find('=') + 1).c_str());
   if (display == nullptr) throw std::runtime_error("cannot open " + environment_);

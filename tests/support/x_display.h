@@ -54,6 +54,7 @@ class XDisplay {
   void typeInto(const std::string& window, const std::string& keys) const;
   void clickAt(int x, int y) const;
   void moveMouse(int x, int y) const;
+  void moveWindow(const std::string& window, int x, int y) const;
   PointerShape pointer() const;
   // The window with its frame.
   Picture picture(const WindowGeometry& where) const;

@@ -27,13 +27,6 @@ using testing::RunResult;
 using testing::Scenario;
 using namespace std::chrono_literals;
 
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The transcript's message boxes, one JSON line each.
 std::vector<std::string> MessageLines(const std::string& transcript) {
   std::vector<std::string> lines;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "host/host_platform.h"
@@ -24,13 +22,6 @@ using test::kAppTitle;
 using test::kProgressTitle;
 using testing::Scenario;
 using namespace std::chrono_literals;
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Size {
   int width = 0, height = 0;
@@ -70,22 +61,20 @@ class WindowsUnderWine : public ::testing::Test {
  protected:
   WindowsUnderWine() : prefix_(WindowsVersion::Win95, true, true) {
     InstallCramBox(prefix_, machine_, {.userExe = "user_exe_400"});
-    closeGroupsFolder();
+    putGroupsFolderAside();
   }
 
-  // Wine's shell opens a folder window for the group it made. Shut before
-  // the program starts, it takes neither the focus nor a part of the screen
-  // from the program's windows.
-  void closeGroupsFolder() {
+  // Wine's shell opens a folder window for the group it made. Come and put
+  // aside before the program starts, it takes neither the focus nor a part
+  // of the screen from the program's windows; the shell itself is left to
+  // answer the program over DDE.
+  void putGroupsFolderAside() {
     const std::string pattern = std::string("^") + kGroupName + "$";
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     std::vector<std::string> shown;
     while ((shown = display().windowsNamed(pattern)).empty() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(50ms);
-    if (shown.empty()) return;
-    display().typeInto(shown.front(), "alt+F4");
-    while (!display().windowsNamed(pattern).empty() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(50ms);
+    if (!shown.empty()) display().moveWindow(shown.front(), 0, 620);  // below the program's windows
   }
 
   void start(std::vector<std::string> arguments = {}) {

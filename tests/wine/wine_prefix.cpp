@@ -44,13 +44,6 @@ void CopyPristine(const fs::path& pristine, const fs::path& prefix) {
   }
 }
 
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string VersionName(WindowsVersion version) {
   switch (version) {
     case WindowsVersion::Win31: return "win31";
@@ -61,6 +54,13 @@ std::string VersionName(WindowsVersion version) {
 }
 
 }  // namespace
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 fs::path WindowsBuild() { return WINDOWS_BUILD_DIR; }
 fs::path WindowsProgram(const std::string& name) { return WindowsBuild() / (name + ".exe"); }

@@ -20,6 +20,9 @@ enum class WindowsVersion { Default, Win31, Win95 };
 std::filesystem::path WindowsBuild();  // the folder of removecb.exe and the helpers
 std::filesystem::path WindowsProgram(const std::string& name);  // name.exe there
 
+// A file's bytes; empty when it cannot be read.
+std::string FileText(const std::filesystem::path& path);
+
 class WinePrefix {
  public:
   // A window manager on the display gives the focus as a desktop does, for
