@@ -15,7 +15,6 @@ bool FltkWindowSystem::displayAvailable() { return CanOpenDisplay(); }
 namespace {
 // How long a wait for the user sleeps before it looks at the interrupts.
 constexpr double kWaitSeconds = 0.2;
-constexpr const char* kDryRunMark = " - Dry run";
 }  // namespace
 
 FltkWindowSystem::FltkWindowSystem(GuiChoices choices) : choices_(std::move(choices)) {
@@ -39,7 +38,7 @@ void FltkWindowSystem::load(Form& form) {
   if (windowOf(form) != nullptr) return;
   auto window = std::make_unique<FormWindow>(form, metrics_,
                                              [this](WindowEvent event) { queue_.push(std::move(event)); },
-                                             choices_.dryRun ? kDryRunMark : "");
+                                             choices_.dryRun ? kDryRunTitleMark : "");
   window->pointer(hourglass_);
   windows_[&form] = std::move(window);
 }
@@ -84,7 +83,7 @@ void FltkWindowSystem::activate(Form& form) {
 }
 
 int FltkWindowSystem::messageBox(std::string_view text, int style, std::string_view title) {
-  const std::string marked = std::string(title) + (choices_.dryRun ? kDryRunMark : "");
+  const std::string marked = std::string(title) + (choices_.dryRun ? kDryRunTitleMark : "");
   MessageBoxDialog box(text, style, marked, metrics_);
   // A box is modal: only a second request abandons it, unanswered.
   return box.run([this] { return choices_.interrupts && choices_.interrupts->count() >= 2; });

@@ -27,6 +27,9 @@ inline constexpr int kIdIgnore = 5;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
+// What a dry run adds to every title a window system draws.
+inline constexpr const char* kDryRunTitleMark = " - Dry run";
+
 struct ScreenSize {
   int width = 0, height = 0;  // twips
 };

@@ -17,7 +17,7 @@ void DispatchWaiting() {
 }  // namespace
 
 Win32WindowSystem::Win32WindowSystem(Win32WindowChoices choices)
-    : instance_(choices.instance), titleMark_(choices.dryRun ? " - Dry run" : ""), interrupts_(choices.interrupts),
+    : instance_(choices.instance), titleMark_(choices.dryRun ? kDryRunTitleMark : ""), interrupts_(choices.interrupts),
       metrics_(Win32WindowMetrics::FromScreen()), fonts_(metrics_), icons_(LoadProgramIcons(instance_)) {
   Win32FormWindow::RegisterClassOnce(instance_);
 }
