@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "app/undo_commands.h"
 #include "app/window_choice.h"
 #include "host/host_platform.h"
 #include "host/machine.h"
@@ -39,6 +40,13 @@ int main(int argc, char** argv) {
   if (!LoadMachine(machineDir, config, problem)) return UsageError(Build::Host, problem);
   MachineLock lock;
   if (!lock.acquire(config.root, problem)) return UsageError(Build::Host, problem);
+  if (!options.keepRemoved.empty() && !KeepArchiveAllowed(options, config, problem))
+    return UsageError(Build::Host, problem);
+  if (!options.restore.empty()) {
+    Session session(options);
+    if (!session.openJournals(machineDir, problem)) return UsageError(Build::Host, problem);
+    return RunRestore(options, config, session);
+  }
 
   // Ctrl+C and a request to end are the user's, as the Cancel button.
   SignalInterrupts interrupts;
@@ -46,8 +54,13 @@ int main(int argc, char** argv) {
   if (!drawer) return UsageError(Build::Host, problem);
   Session session(options);
   if (!session.openJournals(machineDir, problem)) return UsageError(Build::Host, problem);
+  std::unique_ptr<ZipUndoArchive> archive;
+  if (!options.keepRemoved.empty() && !(archive = MakeKeepArchive(options, config, problem)))
+    return UsageError(Build::Host, problem);
   InterruptibleWindows windows(*drawer, interrupts, session.journal());
   HostPlatform host(config, windows, session.journal(),
-                    {.instantClock = options.instantClock, .dryRun = options.dryRun});
-  return session.run(host.platform(), *drawer);
+                    {.instantClock = options.instantClock, .dryRun = options.dryRun, .keep = archive.get()});
+  const int status = session.run(host.platform(), *drawer);
+  if (archive) ReportArchiveFailure(*archive);
+  return status;
 }

@@ -12,7 +12,9 @@ constexpr std::string_view kHostUsage =
     "usage: removecb [--machine DIR] [--ui auto|gui|console] [--answers FILE]\n"
     "                [--transcript FILE] [--log FILE] [--clock real|instant]\n"
     "                [--dry-run] [--unattended [--on-error abort|ignore]]\n"
-    "                [--help] [--version]\n";
+    "                [--keep-removed ARCHIVE] [--help] [--version]\n"
+    "       removecb --restore ARCHIVE [--machine DIR] [--force] [--dry-run]\n"
+    "                [--transcript FILE] [--log FILE]\n";
 
 constexpr std::string_view kWindowsUsage =
     "usage: removecb [--answers FILE] [--transcript FILE] [--log FILE]\n"
@@ -38,6 +40,13 @@ constexpr std::string_view kHostHelp =
     "                       button; Abort/Retry/Ignore as --on-error says\n"
     "  --on-error abort|ignore  with --unattended: the answer to an error\n"
     "                       (default abort)\n"
+    "  --keep-removed ARCHIVE  keep everything the run removes or rewrites in a\n"
+    "                       new ZIP archive (outside the machine directory),\n"
+    "                       each before it changes; not with --dry-run\n"
+    "  --restore ARCHIVE    undo the run that kept ARCHIVE: put everything back\n"
+    "                       in reverse order; a file changed since the run is\n"
+    "                       refused and named, and the rest restored\n"
+    "  --force              with --restore: put back changed files too\n"
     "  --help               this text\n"
     "  --version            the program's version\n"
     "\n"
@@ -49,7 +58,10 @@ constexpr std::string_view kHostHelp =
     "\n"
     "Exit status: 0 completed, 1 completed with directories left, 2 usage,\n"
     "3 refused (not installed), 4 declined, 5 cancelled, 6 failed,\n"
-    "7 the response file ran out or did not fit.\n";
+    "7 the response file ran out or did not fit.\n"
+    "A restore: 0 restored, 2 usage or an unusable archive or machine,\n"
+    "6 something could not be put back, 8 restored but files changed since\n"
+    "the run were refused.\n";
 
 constexpr std::string_view kWindowsHelp =
     "Uninstall Cram-Box: removes Cram-Box 2.2 from this Windows machine, as its\n"
@@ -62,6 +74,9 @@ constexpr std::string_view kWindowsHelp =
     "  --dry-run            plan every change and make none; says so throughout\n"
     "  --help               this text\n"
     "  --version            the program's version\n"
+    "\n"
+    "This build keeps no undo archive: --keep-removed and --restore are the\n"
+    "Linux build's.\n"
     "\n"
     "Exit status: 0 completed, 1 completed with directories left, 2 usage,\n"
     "3 refused (not installed), 4 declined, 5 cancelled, 6 failed,\n"
@@ -81,7 +96,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build 
       {"--log", &options.log},
   };
   const bool host = build == Build::Host;
-  if (host) texts["--machine"] = &options.machine;
+  if (host) {
+    texts["--machine"] = &options.machine;
+    texts["--keep-removed"] = &options.keepRemoved;
+    texts["--restore"] = &options.restore;
+  }
   for (size_t i = 0; i < args.size(); ++i) {
     std::string word = args[i];
     std::string value;
@@ -106,6 +125,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build 
       options.version = true;
     } else if (word == "--dry-run") {
       options.dryRun = true;
+    } else if (host && word == "--force") {
+      options.force = true;
     } else if (host && word == "--unattended") {
       options.unattended = true;
     } else if (host && word == "--on-error") {
@@ -152,6 +173,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, Build 
   }
   if (options.unattended && !options.answers.empty()) {
     problem = "--unattended and --answers both take the user's place: give one";
+    return std::nullopt;
+  }
+  if (options.force && options.restore.empty()) {
+    problem = "--force goes with --restore";
+    return std::nullopt;
+  }
+  if (!options.restore.empty() && (!options.keepRemoved.empty() || options.unattended || !options.answers.empty())) {
+    problem = "--restore puts back a run: it takes no --keep-removed, --unattended or --answers";
+    return std::nullopt;
+  }
+  if (!options.keepRemoved.empty() && options.dryRun) {
+    problem = "--keep-removed keeps what a run changes, and a dry run changes nothing: give one";
     return std::nullopt;
   }
   return options;

@@ -25,6 +25,10 @@ struct Options {
   bool dryRun = false;
   bool unattended = false;
   bool ignoreErrors = false;  // --on-error ignore; abort otherwise
+  // The Linux build's alone: undoing a run.
+  std::string keepRemoved;  // the archive a run keeps what it changes in; empty: none
+  std::string restore;      // the archive to put back; empty: an uninstall
+  bool force = false;       // a restore puts back over what changed since the run
   bool help = false;
   bool version = false;
 };

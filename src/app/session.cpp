@@ -62,20 +62,25 @@ int Session::run(const Platform& platform, const WindowSystem& drawer) {
     for (const std::string& line : SummaryLines(summed, false)) people << AnsiToUtf8(line) << '\n';
     people << AnsiToUtf8(ClosingLine(summed)) << std::endl;
   }
+  return finish(OutcomeName(end.outcome), ExitStatus(end.outcome), end.reason);
+}
+
+int Session::finish(std::string_view outcome, int status, const std::string& reason) {
   // A record that lost a write is no record of the run: the run has failed.
   std::string lost = outputs_.failed();
-  if (!lost.empty()) end.outcome = Outcome::Failed;
-  Event ended = Event{"end", {}}
-                    .add("outcome", std::string(OutcomeName(end.outcome)))
-                    .add("status", static_cast<long long>(ExitStatus(end.outcome)));
-  if (!end.reason.empty()) ended.add("reason", end.reason);
+  if (!lost.empty()) {
+    outcome = OutcomeName(Outcome::Failed);
+    status = ExitStatus(Outcome::Failed);
+  }
+  Event ended = Event{"end", {}}.add("outcome", std::string(outcome)).add("status", static_cast<long long>(status));
+  if (!reason.empty()) ended.add("reason", reason);
   journal_.record(ended);
   if (lost.empty()) lost = outputs_.failed();
   if (!lost.empty()) {
     std::cerr << "removecb: could not write " << lost << ": what the run did is not all in it\n";
     return ExitStatus(Outcome::Failed);
   }
-  return ExitStatus(end.outcome);
+  return status;
 }
 
 int UsageError(Build build, const std::string& problem) {

@@ -32,6 +32,10 @@ class Session {
   // summary for people, and the transcript's last line. Returns the exit
   // status: a failed run when a write to the transcript or the log was lost.
   int run(const Platform& platform, const WindowSystem& drawer);
+  // The transcript's last line for a run that ended so (the program's, or a
+  // restore's), and its status: a failed one when a write to the transcript
+  // or the log was lost.
+  int finish(std::string_view outcome, int status, const std::string& reason);
 
  private:
   const Options& options_;

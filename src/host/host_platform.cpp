@@ -3,6 +3,7 @@
 #include "host/clocks.h"
 #include "host/host_dde.h"
 #include "host/host_file_system.h"
+#include "host/host_group_places.h"
 #include "host/host_kernel.h"
 #include "host/host_registry.h"
 #include "host/host_run_record.h"
@@ -42,6 +43,8 @@ HostServices::HostServices(const MachineConfig& config, WindowSystem& windows, J
 
 HostServices::~HostServices() = default;
 
+FileSystem& HostServices::files() { return parts_->files; }
+
 RawServices HostServices::raw() {
   Parts& p = *parts_;
   return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, p.clock, p.record};
@@ -50,6 +53,10 @@ RawServices HostServices::raw() {
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,
                            HostChoices choices)
     : host_(config, windows, journal, choices.instantClock),
-      stacked_(host_.raw(), journal, {.dryRun = choices.dryRun, .decorate = std::move(choices.decorate)}) {}
+      groups_(std::make_unique<HostGroupPlaces>(config, host_.files())),
+      stacked_(host_.raw(), journal,
+               {.dryRun = choices.dryRun,
+                .decorate = std::move(choices.decorate),
+                .keep = {.archive = choices.keep, .groups = groups_.get()}}) {}
 
 }  // namespace removecb

@@ -20,6 +20,8 @@ class HostServices {
   HostServices& operator=(const HostServices&) = delete;
 
   RawServices raw();
+  // The machine's own files, below every decorator.
+  FileSystem& files();
 
  private:
   struct Parts;
@@ -30,6 +32,7 @@ struct HostChoices {
   bool instantClock = false;
   bool dryRun = false;
   ExtraDecorators decorate;  // for tests: calls that fail on purpose
+  UndoArchive* keep = nullptr;  // where the run keeps what it changes; none: nothing kept
 };
 
 class HostPlatform {
@@ -40,6 +43,7 @@ class HostPlatform {
 
  private:
   HostServices host_;
+  std::unique_ptr<GroupPlaces> groups_;
   StackedPlatform stacked_;
 };
 

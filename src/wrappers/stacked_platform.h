@@ -2,13 +2,16 @@
 // overlays lie straight on the raw services, so that nothing below them
 // changes and they meet the machine as the run left it; the decorators a
 // caller adds (a test's injected faults) lie on the files above the dry run;
-// observation, which reports every change to the journal, lies on top.
+// observation, which reports every change to the journal, lies on top. An
+// undo archive's keepers lie straight on the raw services too (never with a
+// dry run), so that whatever is above them, nothing changes unkept.
 #pragma once
 
 #include <functional>
 #include <memory>
 
 #include "platform/platform.h"
+#include "wrappers/undo_archive.h"
 
 namespace removecb {
 
@@ -26,9 +29,16 @@ struct ExtraDecorators {
   Decorator<RunRecordStore> record;
 };
 
+// Where a run keeps what it changes, and where the machine's groups lie.
+struct KeepChoice {
+  UndoArchive* archive = nullptr;  // none: nothing kept
+  GroupPlaces* groups = nullptr;
+};
+
 struct StackChoices {
   bool dryRun = false;
   ExtraDecorators decorate;
+  KeepChoice keep;
 };
 
 class StackedPlatform {

@@ -1,0 +1,17 @@
+#include "host/host_group_places.h"
+
+#include "host/progman_groups.h"
+
+namespace removecb {
+
+std::vector<std::string> HostGroupPlaces::placesOf(const std::string& group) {
+  std::string where = ProgmanGroups(config_, files_).find(group);
+  if (where.empty()) return {};
+  unsigned attributes = 0;
+  if (!files_.attributes(where, attributes) && (attributes & kAttrDirectory)) return {where};
+  std::string progman = config_.windowsDirectory;
+  if (progman.empty() || progman.back() != '\\') progman += '\\';
+  return {where, progman + "PROGMAN.INI"};
+}
+
+}  // namespace removecb

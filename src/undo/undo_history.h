@@ -1,0 +1,45 @@
+// What a manifest tells of each path: what it held before the run, every
+// state the run's changes found or left there, and the folders' times.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "undo/undo_manifest.h"
+
+namespace removecb {
+
+struct PathHistory {
+  std::string path;  // in the machine's code page
+  StateSummary original;
+  std::string member;  // the original content's, for a file
+  std::vector<StateSummary> seen;
+  // A change whose outcome was never told (the run ended during it): any
+  // state may be the run's.
+  bool anyState = false;
+  // What is there now may be put back: the run's or the original.
+  bool mayReplace(const StateSummary& now) const;
+};
+
+struct MachineFileHistory {
+  std::string member;
+  MachineFileState original;
+  std::vector<MachineFileState> seen;
+  bool anyState = false;
+  bool mayReplace(const MachineFileState& now) const;
+};
+
+struct UndoHistory {
+  std::vector<PathHistory> paths;  // in the order of their first change
+  std::vector<TouchedFolder> folders;  // each folder's time before its first change
+  std::optional<MachineFileHistory> registry;
+  std::string registryFile;  // its name in the machine directory
+};
+
+// Throws nlohmann::json::exception when the manifest is not of the form.
+UndoHistory ReadHistory(const nlohmann::json& manifest);
+
+}  // namespace removecb

@@ -1,0 +1,179 @@
+#include "undo/undo_restore.h"
+
+#include <algorithm>
+
+#include "undo/machine_file.h"
+#include "undo/undo_history.h"
+#include "common/ansi.h"
+#include "wrappers/path_state.h"
+
+namespace removecb {
+
+namespace {
+
+class Restorer {
+ public:
+  Restorer(const ZipArchive& archive, const MachineConfig& config, const Platform& platform, RestoreChoices choices,
+           RestoreResult& result)
+      : archive_(archive), config_(config), platform_(platform), files_(platform.files), choices_(choices),
+        result_(result) {}
+
+  void run(const UndoHistory& history) {
+    for (auto h = history.paths.rbegin(); h != history.paths.rend(); ++h) putBack(*h);
+    if (history.registry) putBack(*history.registry);
+    putBackTimes(history.folders);
+    // The run is undone: its record would only make the next start finish it.
+    if (result_.failures.empty())
+      if (Err e = platform_.record.erase())
+        result_.failures.push_back("the run's record: could not remove it (error " + std::to_string(e.number) + ")");
+  }
+
+ private:
+  void refuse(const std::string& path, const std::string& reason) {
+    result_.refused.push_back(path);
+    platform_.journal.record(Event{"refused", {}}.add("path", path).add("reason", reason));
+  }
+  // False, with a failure, when step fails.
+  bool step(const std::string& path, const char* what, Err e) {
+    if (!e) {
+      ++result_.changes;
+      return true;
+    }
+    result_.failures.push_back(path + ": could not " + what + " (error " + std::to_string(e.number) + ")");
+    return false;
+  }
+  bool original(const PathHistory& h, std::string& content) {
+    std::string problem;
+    auto member = archive_.get(h.member, problem);
+    if (member && member->content.size() == h.original.size && Crc32(member->content) == h.original.crc) {
+      content = std::move(member->content);
+      return true;
+    }
+    result_.failures.push_back(h.path + ": the archive does not hold it whole" +
+                               (problem.empty() ? std::string() : " (" + problem + ")"));
+    return false;
+  }
+  // A read-only file is made writable before it is written or removed.
+  bool writable(const std::string& path, const PathState& now) {
+    if (!now.exists || now.directory || !(now.attributes & kAttrReadOnly)) return true;
+    return step(path, "make it writable", files_.setAttributes(path, now.attributes & ~kAttrReadOnly));
+  }
+
+  void putBack(const PathHistory& h) {
+    PathState nowState;
+    if (!ReadPathState(files_, h.path, nowState)) {
+      refuse(h.path, "what it holds cannot be read");
+      return;
+    }
+    const StateSummary now = StateSummary::Of(nowState);
+    if (!choices_.force && !h.mayReplace(now)) {
+      refuse(h.path, "changed since the run");
+      return;
+    }
+    const StateSummary& was = h.original;
+    if (!was.exists) {
+      if (!now.exists) return;
+      if (now.directory) {
+        step(h.path, "remove the folder", files_.removeDirectory(h.path));
+      } else if (writable(h.path, nowState)) {
+        step(h.path, "remove it", files_.remove(h.path));
+      }
+      return;
+    }
+    if (now.exists && now.directory != was.directory) {
+      result_.failures.push_back(h.path + (was.directory ? ": a file is there now" : ": a folder is there now"));
+      return;
+    }
+    if (was.directory) {
+      if (!now.exists && !step(h.path, "make the folder", files_.makeDirectory(h.path))) return;
+    } else if (!now.exists || !now.sameContent(was)) {
+      std::string content;
+      if (!original(h, content) || !writable(h.path, nowState) ||
+          !step(h.path, "write it", files_.writeAll(h.path, content)))
+        return;
+    }
+    // The time before the attributes: a read-only file keeps its time.
+    FileTime time;
+    if (!was.directory && (files_.modified(h.path, time) || time != was.time) &&
+        !step(h.path, "set its time", files_.setModified(h.path, was.time)))
+      return;
+    unsigned attributes = 0;
+    const unsigned wanted = was.attributes & ~kAttrDirectory;
+    if ((files_.attributes(h.path, attributes) || (attributes & ~kAttrDirectory) != wanted))
+      step(h.path, "set its attributes", files_.setAttributes(h.path, wanted));
+  }
+
+  void putBack(const MachineFileHistory& h) {
+    const std::string name = config_.registryFile().string();
+    MachineFileState now;
+    std::string nowContent, problem;
+    if (!ReadMachineFile(config_.registryFile(), now, nowContent, problem)) {
+      refuse(name, problem);
+      return;
+    }
+    if (!choices_.force && !h.mayReplace(now)) {
+      refuse(name, "changed since the run");
+      return;
+    }
+    if (now.sameContent(h.original) && now.seconds == h.original.seconds &&
+        now.nanoseconds == h.original.nanoseconds)
+      return;
+    std::string content;
+    if (h.original.exists) {
+      auto member = archive_.get(h.member, problem);
+      if (!member || Crc32(member->content) != h.original.crc) {
+        result_.failures.push_back(name + ": the archive does not hold it whole");
+        return;
+      }
+      content = std::move(member->content);
+    }
+    platform_.journal.record(Event{"change", {}}.add("op", std::string(h.original.exists ? "write" : "delete"))
+                                 .add("path", name));
+    ++result_.changes;
+    if (choices_.dryRun) return;
+    std::error_code ignored;
+    if (h.original.exists ? !RestoreMachineFile(config_.registryFile(), content, h.original, problem)
+                          : !std::filesystem::remove(config_.registryFile(), ignored))
+      result_.failures.push_back(name + ": " + problem);
+  }
+
+  void putBackTimes(std::vector<TouchedFolder> folders) {
+    const auto depth = [](const TouchedFolder& f) { return std::count(f.path.begin(), f.path.end(), '\\'); };
+    std::stable_sort(folders.begin(), folders.end(),
+                     [&](const TouchedFolder& a, const TouchedFolder& b) { return depth(a) > depth(b); });
+    for (const TouchedFolder& folder : folders) {
+      FileTime now;
+      if (files_.modified(folder.path, now) || now == folder.time) continue;
+      step(folder.path, "set its time", files_.setModified(folder.path, folder.time));
+    }
+  }
+
+  const ZipArchive& archive_;
+  const MachineConfig& config_;
+  const Platform& platform_;
+  FileSystem& files_;
+  RestoreChoices choices_;
+  RestoreResult& result_;
+};
+
+}  // namespace
+
+bool Restore(const ZipArchive& archive, const MachineConfig& config, const Platform& platform, RestoreChoices choices,
+             RestoreResult& result, std::string& problem) {
+  auto manifest = archive.get(kManifestMember, problem);
+  if (!manifest) {
+    if (problem.empty()) problem = "it holds no " + std::string(kManifestMember);
+    return false;
+  }
+  UndoHistory history;
+  try {
+    history = ReadHistory(nlohmann::json::parse(manifest->content));
+  } catch (const nlohmann::json::exception& fault) {
+    problem = std::string(kManifestMember) + " cannot be read: " + fault.what();
+    return false;
+  }
+  Restorer(archive, config, platform, choices, result).run(history);
+  return true;
+}
+
+}  // namespace removecb

@@ -1,0 +1,125 @@
+#include "undo/zip_undo_archive.h"
+
+#include "undo/machine_file.h"
+#include "undo/undo_manifest.h"
+#include "common/ansi.h"
+
+namespace removecb {
+
+namespace {
+
+nlohmann::json PathEntry(const TouchedPath& touched) {
+  nlohmann::json entry = {{"path", AnsiToUtf8(touched.path)}, {"before", ToJson(StateSummary::Of(touched.before))}};
+  entry["after"] = touched.after ? ToJson(StateSummary::Of(*touched.after)) : nlohmann::json();
+  return entry;
+}
+
+}  // namespace
+
+ZipUndoArchive::ZipUndoArchive(std::filesystem::path path, const MachineConfig& config,
+                               std::unique_ptr<ZipArchive> zip)
+    : path_(std::move(path)), config_(config), zip_(std::move(zip)) {}
+
+std::unique_ptr<ZipUndoArchive> ZipUndoArchive::create(const std::filesystem::path& path, const MachineConfig& config,
+                                                       const UndoRunFacts& facts, std::string& problem) {
+  auto zip = ZipArchive::create(path, problem);
+  if (!zip) return nullptr;
+  std::unique_ptr<ZipUndoArchive> archive(new ZipUndoArchive(path, config, std::move(zip)));
+  archive->manifest_ = {{"format", kManifestFormat},
+                        {"machine", facts.machine},
+                        {"started", facts.started},
+                        {"program", facts.program},
+                        {"windows", config.version},
+                        {"registryFile", config.registryFile().filename().string()},
+                        {"changes", nlohmann::json::array()}};
+  if (!archive->commit(problem)) return nullptr;
+  return archive;
+}
+
+bool ZipUndoArchive::failing(std::string& problem) {
+  failure_ = problem;
+  return false;
+}
+
+bool ZipUndoArchive::failed(std::string& problem) {
+  if (failure_.empty()) return false;
+  problem = failure_;
+  return true;
+}
+
+bool ZipUndoArchive::keepFirst(const TouchedPath& touched, nlohmann::json& entry, std::string& problem) {
+  if (!kept_.insert(ToAnsiUpper(touched.path)).second) return true;
+  entry["first"] = true;
+  if (!touched.before.exists || touched.before.directory) return true;
+  const std::string member = FileMember(touched.path);
+  entry["member"] = member;
+  return zip().put({.name = member,
+                    .content = touched.before.content,
+                    .dosAttributes = touched.before.attributes,
+                    .time = touched.before.time},
+                   problem);
+}
+
+bool ZipUndoArchive::keepRegistry(nlohmann::json& entry, const char* when, std::string& problem) {
+  MachineFileState state;
+  std::string content;
+  if (!ReadMachineFile(config_.registryFile(), state, content, problem)) return false;
+  entry[when] = ToJson(state);
+  if (registryKept_) return true;
+  const std::string member = MachineMember(config_.registryFile().filename().string());
+  if (state.exists && !zip().put({.name = member, .content = content}, problem)) return false;
+  registryKept_ = true;
+  entry["first"] = true;
+  return true;
+}
+
+bool ZipUndoArchive::before(const UndoChange& change, std::string& problem) {
+  if (failed(problem)) return false;
+  nlohmann::json entry = {{"op", change.op}, {"paths", nlohmann::json::array()}};
+  if (!change.detail.empty()) entry["detail"] = AnsiToUtf8(change.detail);
+  for (const TouchedPath& touched : change.paths) {
+    nlohmann::json path = PathEntry(touched);
+    if (!keepFirst(touched, path, problem)) return failing(problem);
+    entry["paths"].push_back(std::move(path));
+  }
+  nlohmann::json folders = nlohmann::json::array();
+  for (const TouchedFolder& folder : change.folders)
+    if (folders_.insert(ToAnsiUpper(folder.path)).second)
+      folders.push_back({{"path", AnsiToUtf8(folder.path)}, {"time", ToJson(folder.time)}});
+  if (!folders.empty()) entry["folders"] = std::move(folders);
+  if (change.registry) {
+    nlohmann::json registry = {{"after", nullptr}};
+    if (!keepRegistry(registry, "before", problem)) return failing(problem);
+    entry["registry"] = std::move(registry);
+  }
+  manifest_["changes"].push_back(std::move(entry));
+  return commit(problem) || failing(problem);
+}
+
+bool ZipUndoArchive::after(const UndoChange& change, std::string& problem) {
+  if (failed(problem)) return false;
+  nlohmann::json& entry = manifest_["changes"].back();
+  for (const TouchedPath& touched : change.paths) {
+    if (!touched.after) continue;
+    nlohmann::json* found = nullptr;
+    for (nlohmann::json& path : entry["paths"])
+      if (path["path"] == AnsiToUtf8(touched.path)) found = &path;
+    if (!found) {
+      // A path the change made: there was nothing before it.
+      nlohmann::json path = PathEntry(touched);
+      if (!keepFirst(touched, path, problem)) return failing(problem);
+      entry["paths"].push_back(std::move(path));
+    } else {
+      (*found)["after"] = ToJson(StateSummary::Of(*touched.after));
+    }
+  }
+  if (change.registry && !keepRegistry(entry["registry"], "after", problem)) return failing(problem);
+  return commit(problem) || failing(problem);
+}
+
+bool ZipUndoArchive::commit(std::string& problem) {
+  return zip().put({.name = std::string(kManifestMember), .content = manifest_.dump(1, ' ', false, nlohmann::json::error_handler_t::replace)}, problem) &&
+         zip().commit(problem);
+}
+
+}  // namespace removecb

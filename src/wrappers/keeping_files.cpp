@@ -1,0 +1,91 @@
+#include "wrappers/keeping_files.h"
+
+#include "wrappers/path_state.h"
+
+namespace removecb {
+
+namespace {
+
+PathState Gone(const PathState&) { return PathState{}; }
+
+PathState FileOf(const PathState& before, std::string content) {
+  PathState after = before.exists ? before : PathState{.exists = true, .attributes = kAttrArchive};
+  after.content = std::move(content);
+  return after;
+}
+
+}  // namespace
+
+void ReportNotKept(Journal& journal, const UndoArchive& archive, std::string_view what, const std::string& problem) {
+  journal.record(Event{"not-kept", {}}
+                     .add("archive", archive.name())
+                     .add("path", std::string(what))
+                     .add("problem", problem));
+}
+
+Err KeepingFiles::keep(const char* op, std::string_view path, const std::function<PathState(PathState)>& leave,
+                       std::string_view detail) {
+  UndoChange change{.op = op, .detail = std::string(detail)};
+  TouchedPath touched{.path = std::string(path)};
+  std::string problem;
+  if (!ReadPathState(target(), path, touched.before)) {
+    problem = "what it holds cannot be read";
+  } else {
+    touched.after = leave(touched.before);
+    change.paths.push_back(std::move(touched));
+    if (TouchedFolder folder; ReadFolder(target(), FolderOf(path), folder)) change.folders.push_back(folder);
+    if (archive_.before(change, problem)) return kNoError;
+  }
+  ReportNotKept(journal_, archive_, path, problem);
+  return kNotKept;
+}
+
+Err KeepingFiles::keepCopy(std::string_view from, std::string_view to) {
+  // A source that cannot be read now is no copy that could be kept.
+  std::string content;
+  if (Err e = target().readAll(from, content)) return e;
+  return keep("copy", to, [&content](const PathState& s) { return FileOf(s, content); }, from);
+}
+
+Err KeepingFiles::setAttributes(std::string_view path, unsigned attributes) {
+  auto leave = [attributes](PathState s) {
+    s.attributes = (s.attributes & kAttrDirectory) | attributes;
+    return s;
+  };
+  if (Err e = keep("attrib", path, leave)) return e;
+  return FileSystemWrapper::setAttributes(path, attributes);
+}
+
+Err KeepingFiles::remove(std::string_view path) {
+  if (Err e = keep("delete", path, Gone)) return e;
+  return FileSystemWrapper::remove(path);
+}
+
+Err KeepingFiles::removeDirectory(std::string_view path) {
+  if (Err e = keep("rmdir", path, Gone)) return e;
+  return FileSystemWrapper::removeDirectory(path);
+}
+
+Err KeepingFiles::writeAll(std::string_view path, std::string_view content) {
+  auto leave = [content](const PathState& s) { return FileOf(s, std::string(content)); };
+  if (Err e = keep("write", path, leave)) return e;
+  return FileSystemWrapper::writeAll(path, content);
+}
+
+Err KeepingFiles::writeNew(std::string_view path, std::string_view content) {
+  auto leave = [content](const PathState& s) { return FileOf(s, std::string(content)); };
+  if (Err e = keep("write", path, leave)) return e;
+  return FileSystemWrapper::writeNew(path, content);
+}
+
+Err KeepingFiles::copy(std::string_view from, std::string_view to) {
+  if (Err e = keepCopy(from, to)) return e;
+  return FileSystemWrapper::copy(from, to);
+}
+
+Err KeepingFiles::copyToNew(std::string_view from, std::string_view to) {
+  if (Err e = keepCopy(from, to)) return e;
+  return FileSystemWrapper::copyToNew(from, to);
+}
+
+}  // namespace removecb

@@ -1,0 +1,39 @@
+#include "wrappers/keeping_kernel.h"
+
+#include "wrappers/keeping_files.h"
+#include "wrappers/path_state.h"
+
+namespace removecb {
+
+namespace {
+
+std::string Terminated(const std::string& buffer) { return buffer.substr(0, buffer.find('\0')); }
+
+}  // namespace
+
+unsigned KeepingKernel::tempFileName(char drive, std::string_view prefix, unsigned unique, std::string& buffer) {
+  // A number of the caller's own only forms a name.
+  if (unique != 0) return KernelWrapper::tempFileName(drive, prefix, unique, buffer);
+  // The name of a number of one's own tells the folder that the file goes to.
+  std::string formed;
+  KernelWrapper::tempFileName(drive, prefix, 1, formed);
+  UndoChange change{.op = "write"};
+  std::string problem;
+  const std::string folder = FolderOf(Terminated(formed));
+  if (TouchedFolder touched; ReadFolder(files_, folder, touched)) change.folders.push_back(touched);
+  if (!archive_.before(change, problem)) {
+    ReportNotKept(journal_, archive_, folder, problem);
+    buffer.assign(1, '\0');
+    return 0;
+  }
+  const unsigned number = KernelWrapper::tempFileName(drive, prefix, unique, buffer);
+  if (number == 0) return 0;
+  // The file is there now, empty: an undo takes it away while it stays so.
+  change.folders.clear();
+  change.paths.push_back({.path = Terminated(buffer), .before = {}, .after = PathState{.exists = true}});
+  ReadPathState(files_, change.paths.back().path, *change.paths.back().after);
+  if (!archive_.after(change, problem)) ReportNotKept(journal_, archive_, change.paths.back().path, problem);
+  return number;
+}
+
+}  // namespace removecb
