@@ -159,7 +159,8 @@ RunResult Scenario::run(const RunSetup& setup) const {
                                       const auto& run) {
     HostPlatform host(config, windows, journal,
                       {.instantClock = setup.instantClock, .dryRun = setup.dryRun,
-                       .decorate = WithFaultsEverywhere(plan)});
+                       .decorate = WithFaultsEverywhere(plan),
+                       .keep = setup.keep});
     run(host.platform());
   });
   result.platformCalls = plan->calls();

@@ -57,6 +57,7 @@ struct RunSetup {
   // then gives only the window events.
   std::function<int(std::string_view text, int style)> answerBoxes;
   Journal* watcher = nullptr;  // also sees every event, as it happens
+  UndoArchive* keep = nullptr;  // where the run keeps what it changes
 };
 
 class Scenario {

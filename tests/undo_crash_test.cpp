@@ -1,0 +1,123 @@
+// A run that keeps what it changes, killed with SIGKILL before a change of a
+// file (the machine's or the archive's own), and then restored, leaves the
+// machine as it was before the run. The kill points are a sample spread over
+// the whole run: every file change the run makes is one, and each commit of
+// the archive makes many.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "support/child_process.h"
+#include "support/disk_snapshot.h"
+#include "support/hostile_runs.h"
+#include "support/undo_runs.h"
+
+namespace removecb::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using machine::WindowsRelease;
+
+constexpr int kShards = 4;
+constexpr int kPointsPerShard = 12;
+constexpr int kKilled = 128 + 9;
+
+struct Shard {
+  WindowsRelease release;
+  int shard;
+};
+
+std::string ShardName(const ::testing::TestParamInfo<Shard>& info) {
+  return std::string(info.param.release == WindowsRelease::Windows95 ? "Windows95" : "Windows31") + "Shard" +
+         std::to_string(info.param.shard);
+}
+
+std::string SanitizerOptions() {
+  const char* own = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (own ? std::string(own) + ":" : "") + "verify_asan_link_order=0";
+}
+
+// A whole run keeping what it changes in archive, killed before the change
+// numbered killAt (never for 0); returns its status, and the count of its
+// changes in changes.
+int RunKeepingKilledAt(const Sandbox& box, const fs::path& archive, long killAt, long& changes) {
+  const fs::path answers = box.scratch() / "answers", log = box.scratch() / "changes";
+  std::ofstream(answers) << kAllYes;
+  fs::remove(log);
+  test::ChildProcess child({REMOVECB_BINARY, "--machine", box.machine().dir().string(), "--answers",
+                            answers.string(), "--clock", "instant", "--keep-removed", archive.string()},
+                           {std::string("LD_PRELOAD=") + KILL_POINTS_LIBRARY,
+                            "REMOVECB_KILL_AT=" + std::to_string(killAt), "REMOVECB_CHANGE_LOG=" + log.string(),
+                            SanitizerOptions()});
+  std::optional<int> status = child.wait(std::chrono::seconds(60));
+  std::ifstream in(log);
+  changes = 0;
+  for (std::string line; std::getline(in, line);) ++changes;
+  return status ? *status : -1;
+}
+
+long ChangesOfAWholeRun(WindowsRelease release) {
+  static std::map<WindowsRelease, long> counted;
+  if (auto found = counted.find(release); found != counted.end()) return found->second;
+  Sandbox box({.windows = release});
+  long changes = 0;
+  EXPECT_EQ(RunKeepingKilledAt(box, box.scratch() / "undo.zip", 0, changes), 0);
+  return counted[release] = changes;
+}
+
+// An empty temporary file that the kernel had made when the kill came,
+// before the archive could note it.
+bool UnnotedTemporary(const std::string& difference, const fs::path& machine) {
+  static const std::regex temporary(R"(drive_c/WINDOWS/TEMP/CB\d{4}\.TMP \(new\))");
+  if (!std::regex_match(difference, temporary)) return false;
+  return fs::file_size(machine / difference.substr(0, difference.find(' '))) == 0;
+}
+
+class UndoCrash : public ::testing::TestWithParam<Shard> {};
+
+TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
+  const Shard& shard = GetParam();
+  const long total = ChangesOfAWholeRun(shard.release);
+  ASSERT_GT(total, 0);
+  const long points = static_cast<long>(kShards) * kPointsPerShard;
+  int kills = 0, orphans = 0;
+  for (long i = shard.shard; i < points; i += kShards) {
+    const long killAt = 1 + i * (total - 1) / (points - 1);
+    SCOPED_TRACE("killed before change " + std::to_string(killAt) + " of " + std::to_string(total));
+    Sandbox box({.windows = shard.release});
+    test::TimesToWholeSeconds(box.machine().dir());
+    const auto before = test::DiskSnapshot(box.machine().dir());
+    const fs::path archive = box.scratch() / "undo.zip";
+    long changes = 0;
+    EXPECT_EQ(RunKeepingKilledAt(box, archive, killAt, changes), kKilled);
+    ++kills;
+    const test::CommandResult restore = test::RunRestore(box.machine().dir(), archive);
+    // Killed before the archive's first commit: nothing of the machine had changed.
+    EXPECT_EQ(restore.status, fs::exists(archive) ? 0 : 2) << restore.errors;
+    for (const std::string& d : test::Differences(before, test::DiskSnapshot(box.machine().dir()))) {
+      if (UnnotedTemporary(d, box.machine().dir())) {
+        ++orphans;
+        continue;
+      }
+      ADD_FAILURE() << "differs from before the run: " << d;
+    }
+  }
+  std::printf("undo crash test %s: %d kill points of %ld changes restored, %d empty temporary files left unnoted\n",
+              ShardName({shard, 0}).c_str(), kills, total, orphans);
+}
+
+std::vector<Shard> AllShards() {
+  std::vector<Shard> shards;
+  for (WindowsRelease release : {WindowsRelease::Windows31, WindowsRelease::Windows95})
+    for (int shard = 0; shard < kShards; ++shard) shards.push_back({release, shard});
+  return shards;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampledChanges, UndoCrash, ::testing::ValuesIn(AllShards()), ShardName);
+
+}  // namespace
+}  // namespace removecb::testing
