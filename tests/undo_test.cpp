@@ -73,11 +73,12 @@ TEST_P(UndoOnEachRelease, ARestoreGivesTheMachineBackAsItWasAndItUninstallsAgain
   EXPECT_EQ(again.status, 0) << again.errors;
 }
 
+std::string ReleaseName(const ::testing::TestParamInfo<WindowsRelease>& release) {
+  return release.param == WindowsRelease::Windows95 ? "Windows95" : "Windows31";
+}
+
 INSTANTIATE_TEST_SUITE_P(Releases, UndoOnEachRelease,
-                         ::testing::Values(WindowsRelease::Windows31, WindowsRelease::Windows95),
-                         [](const auto& info) {
-                           return info.param == WindowsRelease::Windows95 ? "Windows95" : "Windows31";
-                         });
+                         ::testing::Values(WindowsRelease::Windows31, WindowsRelease::Windows95), ReleaseName);
 
 TEST(Undo, AFileTheUserChangedSinceTheRunIsRefusedAndNamedAndForcePutsItBack) {
   Machine m;
@@ -122,23 +123,31 @@ TEST(Undo, StartsThatWouldLoseTheWayBackAreRefusedAndChangeNothing) {
   const struct {
     std::vector<std::string> args;
     std::string says;
+    const TempPath* restore = nullptr;  // a restore of this archive, with args
   } cases[] = {
       {{"--keep-removed", archive.string(), "--dry-run"}, "a dry run changes nothing"},
       {{"--keep-removed", inside}, "inside the machine directory"},
       {{"--keep-removed", taken.string()}, "exists already"},
       {{"--force"}, "--force goes with --restore"},
-      {{"--restore", taken.string()}, "no archive to restore"},
-      {{"--restore", archive.string(), "--keep-removed", inside}, "takes no --keep-removed"},
+      {{}, "no archive to restore", &taken},
+      {{"--keep-removed", inside}, "takes no --keep-removed", &archive},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
-    const test::CommandResult r = test::RunRemovecb(m.dir(), kAllYes, c.args);
+    const test::CommandResult r = c.restore ? test::RunRestore(m.dir(), c.restore->path(), c.args)
+                                            : test::RunRemovecb(m.dir(), kAllYes, c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_THAT(r.errors, HasSubstr(c.says));
     EXPECT_THAT(m.changedSinceBefore(), IsEmpty());
     EXPECT_FALSE(fs::exists(archive.path()));
     EXPECT_EQ(Read(taken.path()), "someone's file");
   }
+  // What an interrupted run did first is in no archive.
+  std::ofstream(m.dir() / "removecb-run.journal") << "an interrupted run's record";
+  const test::CommandResult r = test::RunRemovecb(m.dir(), kAllYes, {"--keep-removed", archive.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.errors, HasSubstr("an interrupted uninstall waits to be finished"));
+  EXPECT_FALSE(fs::exists(archive.path()));
 }
 
 // Keeps nothing: refuses every change from its nth on, and notes what it
@@ -214,7 +223,9 @@ TEST(Undo, AnArchiveThatFailsStopsTheRunBeforeTheChangeItWasToKeep) {
       bool failed = false;
       for (const Event& e : r.events) {
         failed = failed || e.kind == "not-kept";
-        if (failed) EXPECT_NE(e.kind, "change") << e.text("op") << " " << e.text("path");
+        if (failed) {
+          EXPECT_NE(e.kind, "change") << e.text("op") << " " << e.text("path");
+        }
       }
     }
   }

@@ -9,10 +9,10 @@ namespace removecb {
 
 namespace {
 
-std::string AnsiText(const nlohmann::json& json) {
+std::string AnsiText(const nlohmann::ordered_json& json) {
   const std::string utf8 = json.get<std::string>();
   auto ansi = Utf8ToAnsi(utf8);
-  if (!ansi) throw nlohmann::json::other_error::create(501, "a name the machine cannot spell: " + utf8, &json);
+  if (!ansi) throw nlohmann::ordered_json::other_error::create(501, "a name the machine cannot spell: " + utf8, &json);
   return *ansi;
 }
 
@@ -31,9 +31,9 @@ bool MachineFileHistory::mayReplace(const MachineFileState& now) const {
   return anyState || original.sameContent(now) || Holds(seen, now);
 }
 
-UndoHistory ReadHistory(const nlohmann::json& manifest) {
+UndoHistory ReadHistory(const nlohmann::ordered_json& manifest) {
   if (manifest.at("format").get<int>() != kManifestFormat)
-    throw nlohmann::json::other_error::create(501, "a manifest of another format", &manifest);
+    throw nlohmann::ordered_json::other_error::create(501, "a manifest of another format", &manifest);
   UndoHistory history;
   history.registryFile = manifest.at("registryFile").get<std::string>();
   std::map<std::string, size_t> pathIndex;
@@ -41,8 +41,8 @@ UndoHistory ReadHistory(const nlohmann::json& manifest) {
   auto addFolder = [&](const std::string& path, const FileTime& time) {
     if (folderSeen.emplace(ToAnsiUpper(path), true).second) history.folders.push_back({path, time});
   };
-  for (const nlohmann::json& change : manifest.at("changes")) {
-    for (const nlohmann::json& touched : change.at("paths")) {
+  for (const nlohmann::ordered_json& change : manifest.at("changes")) {
+    for (const nlohmann::ordered_json& touched : change.at("paths")) {
       const std::string path = AnsiText(touched.at("path"));
       const StateSummary before = SummaryFromJson(touched.at("before"));
       auto [at, isNew] = pathIndex.emplace(ToAnsiUpper(path), history.paths.size());
@@ -56,10 +56,10 @@ UndoHistory ReadHistory(const nlohmann::json& manifest) {
       else h.seen.push_back(SummaryFromJson(touched.at("after")));
     }
     if (change.contains("folders"))
-      for (const nlohmann::json& folder : change.at("folders"))
+      for (const nlohmann::ordered_json& folder : change.at("folders"))
         addFolder(AnsiText(folder.at("path")), TimeFromJson(folder.at("time")));
     if (change.contains("registry")) {
-      const nlohmann::json& registry = change.at("registry");
+      const nlohmann::ordered_json& registry = change.at("registry");
       const MachineFileState before = MachineFileFromJson(registry.at("before"));
       if (!history.registry)
         history.registry = MachineFileHistory{.member = MachineMember(history.registryFile), .original = before};

@@ -39,7 +39,7 @@ struct UndoHistory {
   std::string registryFile;  // its name in the machine directory
 };
 
-// Throws nlohmann::json::exception when the manifest is not of the form.
-UndoHistory ReadHistory(const nlohmann::json& manifest);
+// Throws nlohmann::ordered_json::exception when the manifest is not of the form.
+UndoHistory ReadHistory(const nlohmann::ordered_json& manifest);
 
 }  // namespace removecb

@@ -54,23 +54,23 @@ std::string FileMember(std::string_view windowsPath) {
 
 std::string MachineMember(std::string_view name) { return "machine/" + std::string(name); }
 
-nlohmann::json ToJson(const FileTime& t) {
+nlohmann::ordered_json ToJson(const FileTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
   return text;
 }
 
-FileTime TimeFromJson(const nlohmann::json& json) {
+FileTime TimeFromJson(const nlohmann::ordered_json& json) {
   FileTime t;
   const std::string text = json.get<std::string>();
   if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second) != 6)
-    throw nlohmann::json::other_error::create(501, "not a date and time: " + text, &json);
+    throw nlohmann::ordered_json::other_error::create(501, "not a date and time: " + text, &json);
   return t;
 }
 
-nlohmann::json ToJson(const StateSummary& s) {
-  nlohmann::json json = {{"exists", s.exists}};
+nlohmann::ordered_json ToJson(const StateSummary& s) {
+  nlohmann::ordered_json json = {{"exists", s.exists}};
   if (!s.exists) return json;
   json["directory"] = s.directory;
   json["attributes"] = s.attributes;
@@ -82,7 +82,7 @@ nlohmann::json ToJson(const StateSummary& s) {
   return json;
 }
 
-StateSummary SummaryFromJson(const nlohmann::json& json) {
+StateSummary SummaryFromJson(const nlohmann::ordered_json& json) {
   StateSummary s;
   s.exists = json.at("exists").get<bool>();
   if (!s.exists) return s;
@@ -96,8 +96,8 @@ StateSummary SummaryFromJson(const nlohmann::json& json) {
   return s;
 }
 
-nlohmann::json ToJson(const MachineFileState& s) {
-  nlohmann::json json = {{"exists", s.exists}};
+nlohmann::ordered_json ToJson(const MachineFileState& s) {
+  nlohmann::ordered_json json = {{"exists", s.exists}};
   if (!s.exists) return json;
   json["size"] = s.size;
   json["crc32"] = s.crc;
@@ -105,7 +105,7 @@ nlohmann::json ToJson(const MachineFileState& s) {
   return json;
 }
 
-MachineFileState MachineFileFromJson(const nlohmann::json& json) {
+MachineFileState MachineFileFromJson(const nlohmann::ordered_json& json) {
   MachineFileState s;
   s.exists = json.at("exists").get<bool>();
   if (!s.exists) return s;

@@ -56,12 +56,12 @@ std::string FileMember(std::string_view windowsPath);
 // The member that holds a machine file: "machine/registry.reg".
 std::string MachineMember(std::string_view name);
 
-nlohmann::json ToJson(const StateSummary& state);
-nlohmann::json ToJson(const MachineFileState& state);
-nlohmann::json ToJson(const FileTime& time);
-// Each throws nlohmann::json::exception when the text is not of the form.
-StateSummary SummaryFromJson(const nlohmann::json& json);
-MachineFileState MachineFileFromJson(const nlohmann::json& json);
-FileTime TimeFromJson(const nlohmann::json& json);
+nlohmann::ordered_json ToJson(const StateSummary& state);
+nlohmann::ordered_json ToJson(const MachineFileState& state);
+nlohmann::ordered_json ToJson(const FileTime& time);
+// Each throws nlohmann::ordered_json::exception when the text is not of the form.
+StateSummary SummaryFromJson(const nlohmann::ordered_json& json);
+MachineFileState MachineFileFromJson(const nlohmann::ordered_json& json);
+FileTime TimeFromJson(const nlohmann::ordered_json& json);
 
 }  // namespace removecb

@@ -167,8 +167,8 @@ bool Restore(const ZipArchive& archive, const MachineConfig& config, const Platf
   }
   UndoHistory history;
   try {
-    history = ReadHistory(nlohmann::json::parse(manifest->content));
-  } catch (const nlohmann::json::exception& fault) {
+    history = ReadHistory(nlohmann::ordered_json::parse(manifest->content));
+  } catch (const nlohmann::ordered_json::exception& fault) {
     problem = std::string(kManifestMember) + " cannot be read: " + fault.what();
     return false;
   }

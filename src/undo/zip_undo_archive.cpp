@@ -3,16 +3,28 @@
 #include "undo/machine_file.h"
 #include "undo/undo_manifest.h"
 #include "common/ansi.h"
+#include <ctime>
+
+#include "host/local_file_time.h"
 
 namespace removecb {
 
 namespace {
 
-nlohmann::json PathEntry(const TouchedPath& touched) {
-  nlohmann::json entry = {{"path", AnsiToUtf8(touched.path)}, {"before", ToJson(StateSummary::Of(touched.before))}};
-  entry["after"] = touched.after ? ToJson(StateSummary::Of(*touched.after)) : nlohmann::json();
+nlohmann::ordered_json PathEntry(const TouchedPath& touched) {
+  nlohmann::ordered_json entry = {{"path", AnsiToUtf8(touched.path)}, {"before", ToJson(StateSummary::Of(touched.before))}};
+  entry["after"] = touched.after ? ToJson(StateSummary::Of(*touched.after)) : nlohmann::ordered_json();
   return entry;
 }
+
+// A member's own time, as ZIP can hold it (1980 to 2107); the manifest keeps
+// the path's time whatever it is.
+FileTime MemberTime(const FileTime& time) {
+  if (time.year >= 1980 && time.year <= 2107 && time.month >= 1) return time;
+  return FileTime{.year = 1980, .month = 1, .day = 1};
+}
+
+FileTime Now() { return LocalFileTime(std::time(nullptr)); }
 
 }  // namespace
 
@@ -31,7 +43,7 @@ std::unique_ptr<ZipUndoArchive> ZipUndoArchive::create(const std::filesystem::pa
                         {"program", facts.program},
                         {"windows", config.version},
                         {"registryFile", config.registryFile().filename().string()},
-                        {"changes", nlohmann::json::array()}};
+                        {"changes", nlohmann::ordered_json::array()}};
   if (!archive->commit(problem)) return nullptr;
   return archive;
 }
@@ -47,7 +59,7 @@ bool ZipUndoArchive::failed(std::string& problem) {
   return true;
 }
 
-bool ZipUndoArchive::keepFirst(const TouchedPath& touched, nlohmann::json& entry, std::string& problem) {
+bool ZipUndoArchive::keepFirst(const TouchedPath& touched, nlohmann::ordered_json& entry, std::string& problem) {
   if (!kept_.insert(ToAnsiUpper(touched.path)).second) return true;
   entry["first"] = true;
   if (!touched.before.exists || touched.before.directory) return true;
@@ -56,18 +68,20 @@ bool ZipUndoArchive::keepFirst(const TouchedPath& touched, nlohmann::json& entry
   return zip().put({.name = member,
                     .content = touched.before.content,
                     .dosAttributes = touched.before.attributes,
-                    .time = touched.before.time},
+                    .time = MemberTime(touched.before.time)},
                    problem);
 }
 
-bool ZipUndoArchive::keepRegistry(nlohmann::json& entry, const char* when, std::string& problem) {
+bool ZipUndoArchive::keepRegistry(nlohmann::ordered_json& entry, const char* when, std::string& problem) {
   MachineFileState state;
   std::string content;
   if (!ReadMachineFile(config_.registryFile(), state, content, problem)) return false;
   entry[when] = ToJson(state);
   if (registryKept_) return true;
   const std::string member = MachineMember(config_.registryFile().filename().string());
-  if (state.exists && !zip().put({.name = member, .content = content}, problem)) return false;
+  if (state.exists &&
+      !zip().put({.name = member, .content = content, .time = MemberTime(LocalFileTime(state.seconds))}, problem))
+    return false;
   registryKept_ = true;
   entry["first"] = true;
   return true;
@@ -75,20 +89,20 @@ bool ZipUndoArchive::keepRegistry(nlohmann::json& entry, const char* when, std::
 
 bool ZipUndoArchive::before(const UndoChange& change, std::string& problem) {
   if (failed(problem)) return false;
-  nlohmann::json entry = {{"op", change.op}, {"paths", nlohmann::json::array()}};
+  nlohmann::ordered_json entry = {{"op", change.op}, {"paths", nlohmann::ordered_json::array()}};
   if (!change.detail.empty()) entry["detail"] = AnsiToUtf8(change.detail);
   for (const TouchedPath& touched : change.paths) {
-    nlohmann::json path = PathEntry(touched);
+    nlohmann::ordered_json path = PathEntry(touched);
     if (!keepFirst(touched, path, problem)) return failing(problem);
     entry["paths"].push_back(std::move(path));
   }
-  nlohmann::json folders = nlohmann::json::array();
+  nlohmann::ordered_json folders = nlohmann::ordered_json::array();
   for (const TouchedFolder& folder : change.folders)
     if (folders_.insert(ToAnsiUpper(folder.path)).second)
       folders.push_back({{"path", AnsiToUtf8(folder.path)}, {"time", ToJson(folder.time)}});
   if (!folders.empty()) entry["folders"] = std::move(folders);
   if (change.registry) {
-    nlohmann::json registry = {{"after", nullptr}};
+    nlohmann::ordered_json registry = {{"after", nullptr}};
     if (!keepRegistry(registry, "before", problem)) return failing(problem);
     entry["registry"] = std::move(registry);
   }
@@ -98,15 +112,15 @@ bool ZipUndoArchive::before(const UndoChange& change, std::string& problem) {
 
 bool ZipUndoArchive::after(const UndoChange& change, std::string& problem) {
   if (failed(problem)) return false;
-  nlohmann::json& entry = manifest_["changes"].back();
+  nlohmann::ordered_json& entry = manifest_["changes"].back();
   for (const TouchedPath& touched : change.paths) {
     if (!touched.after) continue;
-    nlohmann::json* found = nullptr;
-    for (nlohmann::json& path : entry["paths"])
+    nlohmann::ordered_json* found = nullptr;
+    for (nlohmann::ordered_json& path : entry["paths"])
       if (path["path"] == AnsiToUtf8(touched.path)) found = &path;
     if (!found) {
       // A path the change made: there was nothing before it.
-      nlohmann::json path = PathEntry(touched);
+      nlohmann::ordered_json path = PathEntry(touched);
       if (!keepFirst(touched, path, problem)) return failing(problem);
       entry["paths"].push_back(std::move(path));
     } else {
@@ -118,7 +132,8 @@ bool ZipUndoArchive::after(const UndoChange& change, std::string& problem) {
 }
 
 bool ZipUndoArchive::commit(std::string& problem) {
-  return zip().put({.name = std::string(kManifestMember), .content = manifest_.dump(1, ' ', false, nlohmann::json::error_handler_t::replace)}, problem) &&
+  const std::string text = manifest_.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return zip().put({.name = std::string(kManifestMember), .content = text, .time = Now()}, problem) &&
          zip().commit(problem);
 }
 

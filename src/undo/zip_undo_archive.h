@@ -42,8 +42,8 @@ class ZipUndoArchive final : public UndoArchive {
   ZipArchive& zip() { return *zip_; }
   ZipUndoArchive(std::filesystem::path path, const MachineConfig& config, std::unique_ptr<ZipArchive> zip);
   // The path's content as it is now, kept when it is the first time.
-  bool keepFirst(const TouchedPath& touched, nlohmann::json& entry, std::string& problem);
-  bool keepRegistry(nlohmann::json& entry, const char* when, std::string& problem);
+  bool keepFirst(const TouchedPath& touched, nlohmann::ordered_json& entry, std::string& problem);
+  bool keepRegistry(nlohmann::ordered_json& entry, const char* when, std::string& problem);
   // The manifest written and the whole archive on the disk.
   bool commit(std::string& problem);
   // Every call after a failure fails as it did.
@@ -53,7 +53,7 @@ class ZipUndoArchive final : public UndoArchive {
   std::filesystem::path path_;
   const MachineConfig& config_;
   std::unique_ptr<ZipArchive> zip_;
-  nlohmann::json manifest_;
+  nlohmann::ordered_json manifest_;
   std::set<std::string> kept_;     // the upper-cased paths whose content before the run is held
   std::set<std::string> folders_;  // the upper-cased folders whose time before the run is held
   bool registryKept_ = false;

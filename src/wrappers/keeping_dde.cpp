@@ -20,7 +20,8 @@ bool KeepingDde::addTree(const std::string& path, UndoChange& change) {
 }
 
 bool KeepingDde::touchedBy(const std::string& group, UndoChange& change) {
-  for (const std::string& place : groups_.placesOf(group)) {
+  for (const std::string& given : groups_.placesOf(group)) {
+    const std::string place = SpelledPath(files_, given);
     if (!addTree(place, change)) return false;
     if (TouchedFolder folder; ReadFolder(files_, FolderOf(place), folder)) change.folders.push_back(folder);
   }

@@ -26,14 +26,15 @@ void ReportNotKept(Journal& journal, const UndoArchive& archive, std::string_vie
 Err KeepingFiles::keep(const char* op, std::string_view path, const std::function<PathState(PathState)>& leave,
                        std::string_view detail) {
   UndoChange change{.op = op, .detail = std::string(detail)};
-  TouchedPath touched{.path = std::string(path)};
+  TouchedPath touched{.path = SpelledPath(target(), path)};
   std::string problem;
   if (!ReadPathState(target(), path, touched.before)) {
     problem = "what it holds cannot be read";
   } else {
     touched.after = leave(touched.before);
+    const std::string folderPath = FolderOf(touched.path);
     change.paths.push_back(std::move(touched));
-    if (TouchedFolder folder; ReadFolder(target(), FolderOf(path), folder)) change.folders.push_back(folder);
+    if (TouchedFolder folder; ReadFolder(target(), folderPath, folder)) change.folders.push_back(folder);
     if (archive_.before(change, problem)) return kNoError;
   }
   ReportNotKept(journal_, archive_, path, problem);

@@ -19,7 +19,7 @@ unsigned KeepingKernel::tempFileName(char drive, std::string_view prefix, unsign
   KernelWrapper::tempFileName(drive, prefix, 1, formed);
   UndoChange change{.op = "write"};
   std::string problem;
-  const std::string folder = FolderOf(Terminated(formed));
+  const std::string folder = SpelledPath(files_, FolderOf(Terminated(formed)));
   if (TouchedFolder touched; ReadFolder(files_, folder, touched)) change.folders.push_back(touched);
   if (!archive_.before(change, problem)) {
     ReportNotKept(journal_, archive_, folder, problem);
@@ -30,7 +30,7 @@ unsigned KeepingKernel::tempFileName(char drive, std::string_view prefix, unsign
   if (number == 0) return 0;
   // The file is there now, empty: an undo takes it away while it stays so.
   change.folders.clear();
-  change.paths.push_back({.path = Terminated(buffer), .before = {}, .after = PathState{.exists = true}});
+  change.paths.push_back({.path = SpelledPath(files_, Terminated(buffer)), .before = {}, .after = PathState{.exists = true}});
   ReadPathState(files_, change.paths.back().path, *change.paths.back().after);
   if (!archive_.after(change, problem)) ReportNotKept(journal_, archive_, change.paths.back().path, problem);
   return number;

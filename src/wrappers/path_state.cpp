@@ -1,5 +1,7 @@
 #include "wrappers/path_state.h"
 
+#include "common/ansi.h"
+
 namespace removecb {
 
 bool ReadPathState(FileSystem& files, std::string_view path, PathState& state) {
@@ -11,6 +13,25 @@ bool ReadPathState(FileSystem& files, std::string_view path, PathState& state) {
   state.attributes = attributes;
   if (files.modified(path, state.time)) return false;
   return state.directory || !files.readAll(path, state.content);
+}
+
+std::string SpelledPath(FileSystem& files, std::string_view path) {
+  if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return std::string(path);
+  std::string spelled = ToAnsiUpper(path.substr(0, 3));
+  for (size_t at = 3; at < path.size();) {
+    size_t end = path.find('\\', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(at, end - at);
+    std::string found;
+    // Only a plain name is looked up: a pattern would find another's.
+    const bool plain = !part.empty() && part != "." && part != ".." && part.find_first_of("*?") == std::string_view::npos;
+    if (!plain || files.find(spelled + std::string(part), kMaskEverything, found) || found.empty())
+      return spelled + std::string(path.substr(at));
+    spelled += found;
+    if (end < path.size()) spelled += '\\';
+    at = end + 1;
+  }
+  return spelled;
 }
 
 std::string FolderOf(std::string_view path) {

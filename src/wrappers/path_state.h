@@ -14,6 +14,10 @@ namespace removecb {
 // change of it could not be undone.
 bool ReadPathState(FileSystem& files, std::string_view path, PathState& state);
 
+// The path as the machine spells its names ("C:\WINDOWS\WIN.INI" for
+// "c:\windows\win.ini"), as far as they exist; the rest as given.
+std::string SpelledPath(FileSystem& files, std::string_view path);
+
 // The folder that holds a path ("C:\WINDOWS" for "C:\WINDOWS\WIN.INI",
 // "C:\" for "C:\CB"); empty when the path names no folder.
 std::string FolderOf(std::string_view path);
