@@ -6,16 +6,18 @@
 
 namespace removecb {
 
+// A folder comes after what it holds, as the folder goes after it: an undo,
+// going backwards, makes the folder again before it puts anything in it.
 bool KeepingDde::addTree(const std::string& path, UndoChange& change) {
   TouchedPath touched{.path = path};
   if (!ReadPathState(files_, path, touched.before)) return false;
-  const bool directory = touched.before.directory;
+  if (touched.before.directory) {
+    std::vector<std::string> names;
+    if (files_.list(path + "\\", kMaskEverything, names)) return false;
+    for (const std::string& name : names)
+      if (name != "." && name != ".." && !addTree(path + "\\" + name, change)) return false;
+  }
   change.paths.push_back(std::move(touched));
-  if (!directory) return true;
-  std::vector<std::string> names;
-  if (files_.list(path + "\\", kMaskEverything, names)) return false;
-  for (const std::string& name : names)
-    if (name != "." && name != ".." && !addTree(path + "\\" + name, change)) return false;
   return true;
 }
 
