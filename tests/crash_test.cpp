@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "support/child_process.h"
 #include "support/hostile_runs.h"
+#include "support/kill_points.h"
 
 namespace removecb::testing {
 namespace {
@@ -23,17 +23,6 @@ using machine::MachineOptions;
 using machine::WindowsRelease;
 
 constexpr int kShards = 8;
-constexpr int kKilled = 128 + 9;
-
-struct Shard {
-  WindowsRelease release;
-  int shard;
-};
-
-std::string ShardName(const ::testing::TestParamInfo<Shard>& info) {
-  return std::string(info.param.release == WindowsRelease::Windows95 ? "Windows95" : "Windows31") + "Shard" +
-         std::to_string(info.param.shard);
-}
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -49,13 +38,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The sanitizers must come first among a program's libraries; the kill
-// points library comes before them, and knows it.
-std::string SanitizerOptions() {
-  const char* own = std::getenv("ASAN_OPTIONS");
-  return std::string("ASAN_OPTIONS=") + (own ? std::string(own) + ":" : "") + "verify_asan_link_order=0";
-}
-
 // A whole run answered as the user of a made machine answers, killed before
 // the change numbered killAt (never for 0); its changes go to log.
 int RunKilledAt(const Sandbox& box, long killAt, const fs::path& log) {
@@ -64,9 +46,7 @@ int RunKilledAt(const Sandbox& box, long killAt, const fs::path& log) {
   fs::remove(log);
   test::ChildProcess child({REMOVECB_BINARY, "--machine", box.machine().dir().string(), "--answers",
                             answers.string(), "--clock", "instant"},
-                           {std::string("LD_PRELOAD=") + KILL_POINTS_LIBRARY,
-                            "REMOVECB_KILL_AT=" + std::to_string(killAt), "REMOVECB_CHANGE_LOG=" + log.string(),
-                            SanitizerOptions()});
+                           KillPointsEnvironment(killAt, log));
   std::optional<int> status = child.wait(std::chrono::seconds(60));
   return status ? *status : -1;
 }
@@ -139,10 +119,10 @@ const CrashBaseline& BaselineOf(WindowsRelease release) {
   return baselines.emplace(release, std::move(b)).first->second;
 }
 
-class Crash : public ::testing::TestWithParam<Shard> {};
+class Crash : public ::testing::TestWithParam<KillShard> {};
 
 TEST_P(Crash, AKillAtEveryChangeLeavesTheMachineWholeAndASecondRunFinishes) {
-  const Shard& shard = GetParam();
+  const KillShard& shard = GetParam();
   const MachineOptions options{.windows = shard.release};
   const CrashBaseline& baseline = BaselineOf(shard.release);
   ASSERT_GT(baseline.changes, 0);
@@ -154,7 +134,7 @@ TEST_P(Crash, AKillAtEveryChangeLeavesTheMachineWholeAndASecondRunFinishes) {
     std::vector<std::string> found;
     const int status = RunKilledAt(box, n, log);
     ++kills;
-    if (status != kKilled) found.push_back("not killed: status " + std::to_string(status));
+    if (status != kKilledStatus) found.push_back("not killed: status " + std::to_string(status));
     for (const std::string& v : Violations(box, baseline.machine)) found.push_back(v);
     for (const std::string& v : ChangesOutside(box, log)) found.push_back("changed outside the machine: " + v);
     std::set<std::string> mayBeLeft;
@@ -177,17 +157,10 @@ TEST_P(Crash, AKillAtEveryChangeLeavesTheMachineWholeAndASecondRunFinishes) {
   std::printf(
       "crash test %s: %d kill points of %ld changes, %d finished by a second run, %d violations, "
       "%d empty temporary files left that no record named\n",
-      ShardName({shard, 0}).c_str(), kills, baseline.changes, kills, violations, orphans);
+      KillShardName({shard, 0}).c_str(), kills, baseline.changes, kills, violations, orphans);
 }
 
-std::vector<Shard> AllShards() {
-  std::vector<Shard> shards;
-  for (WindowsRelease release : {WindowsRelease::Windows31, WindowsRelease::Windows95})
-    for (int shard = 0; shard < kShards; ++shard) shards.push_back({release, shard});
-  return shards;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryChange, Crash, ::testing::ValuesIn(AllShards()), ShardName);
+INSTANTIATE_TEST_SUITE_P(EveryChange, Crash, ::testing::ValuesIn(KillShards(kShards)), KillShardName);
 
 }  // namespace
 }  // namespace removecb::testing

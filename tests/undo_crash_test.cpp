@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 
 #include "support/child_process.h"
 #include "support/disk_snapshot.h"
 #include "support/hostile_runs.h"
+#include "support/kill_points.h"
 #include "support/undo_runs.h"
 
 namespace removecb::testing {
@@ -24,22 +24,6 @@ using machine::WindowsRelease;
 
 constexpr int kShards = 4;
 constexpr int kPointsPerShard = 12;
-constexpr int kKilled = 128 + 9;
-
-struct Shard {
-  WindowsRelease release;
-  int shard;
-};
-
-std::string ShardName(const ::testing::TestParamInfo<Shard>& info) {
-  return std::string(info.param.release == WindowsRelease::Windows95 ? "Windows95" : "Windows31") + "Shard" +
-         std::to_string(info.param.shard);
-}
-
-std::string SanitizerOptions() {
-  const char* own = std::getenv("ASAN_OPTIONS");
-  return std::string("ASAN_OPTIONS=") + (own ? std::string(own) + ":" : "") + "verify_asan_link_order=0";
-}
 
 // A whole run keeping what it changes in archive, killed before the change
 // numbered killAt (never for 0); returns its status, and the count of its
@@ -50,9 +34,7 @@ int RunKeepingKilledAt(const Sandbox& box, const fs::path& archive, long killAt,
   fs::remove(log);
   test::ChildProcess child({REMOVECB_BINARY, "--machine", box.machine().dir().string(), "--answers",
                             answers.string(), "--clock", "instant", "--keep-removed", archive.string()},
-                           {std::string("LD_PRELOAD=") + KILL_POINTS_LIBRARY,
-                            "REMOVECB_KILL_AT=" + std::to_string(killAt), "REMOVECB_CHANGE_LOG=" + log.string(),
-                            SanitizerOptions()});
+                           KillPointsEnvironment(killAt, log));
   std::optional<int> status = child.wait(std::chrono::seconds(60));
   std::ifstream in(log);
   changes = 0;
@@ -77,10 +59,10 @@ bool UnnotedTemporary(const std::string& difference, const fs::path& machine) {
   return fs::file_size(machine / difference.substr(0, difference.find(' '))) == 0;
 }
 
-class UndoCrash : public ::testing::TestWithParam<Shard> {};
+class UndoCrash : public ::testing::TestWithParam<KillShard> {};
 
 TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
-  const Shard& shard = GetParam();
+  const KillShard& shard = GetParam();
   const long total = ChangesOfAWholeRun(shard.release);
   ASSERT_GT(total, 0);
   const long points = static_cast<long>(kShards) * kPointsPerShard;
@@ -93,7 +75,7 @@ TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
     const auto before = test::DiskSnapshot(box.machine().dir());
     const fs::path archive = box.scratch() / "undo.zip";
     long changes = 0;
-    EXPECT_EQ(RunKeepingKilledAt(box, archive, killAt, changes), kKilled);
+    EXPECT_EQ(RunKeepingKilledAt(box, archive, killAt, changes), kKilledStatus);
     ++kills;
     const test::CommandResult restore = test::RunRestore(box.machine().dir(), archive);
     // Killed before the archive's first commit: nothing of the machine had changed.
@@ -107,17 +89,10 @@ TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
     }
   }
   std::printf("undo crash test %s: %d kill points of %ld changes restored, %d empty temporary files left unnoted\n",
-              ShardName({shard, 0}).c_str(), kills, total, orphans);
+              KillShardName({shard, 0}).c_str(), kills, total, orphans);
 }
 
-std::vector<Shard> AllShards() {
-  std::vector<Shard> shards;
-  for (WindowsRelease release : {WindowsRelease::Windows31, WindowsRelease::Windows95})
-    for (int shard = 0; shard < kShards; ++shard) shards.push_back({release, shard});
-  return shards;
-}
-
-INSTANTIATE_TEST_SUITE_P(SampledChanges, UndoCrash, ::testing::ValuesIn(AllShards()), ShardName);
+INSTANTIATE_TEST_SUITE_P(SampledChanges, UndoCrash, ::testing::ValuesIn(KillShards(kShards)), KillShardName);
 
 }  // namespace
 }  // namespace removecb::testing
