@@ -1,14 +1,15 @@
 // A run that keeps what it changes, killed with SIGKILL before a change of a
 // file (the machine's or the archive's own), and then restored, leaves the
 // machine as it was before the run. The kill points are a sample spread over
-// the whole run: every file change the run makes is one, and each commit of
-// the archive makes many.
+// the whole run: each change of the machine directory, and a sample of the
+// rest, which are the archive's own writes (each commit makes many).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "support/child_process.h"
 #include "support/disk_snapshot.h"
@@ -22,33 +23,44 @@ namespace {
 namespace fs = std::filesystem;
 using machine::WindowsRelease;
 
-constexpr int kShards = 4;
-constexpr int kPointsPerShard = 12;
+constexpr int kShards = 8;
 
 // A whole run keeping what it changes in archive, killed before the change
-// numbered killAt (never for 0); returns its status, and the count of its
-// changes in changes.
-int RunKeepingKilledAt(const Sandbox& box, const fs::path& archive, long killAt, long& changes) {
-  const fs::path answers = box.scratch() / "answers", log = box.scratch() / "changes";
+// numbered killAt (never for 0); returns its status. Its changes, one a
+// line ("number op path"), go to log.
+int RunKeepingKilledAt(const Sandbox& box, const fs::path& archive, long killAt, const fs::path& log) {
+  const fs::path answers = box.scratch() / "answers";
   std::ofstream(answers) << kAllYes;
   fs::remove(log);
   test::ChildProcess child({REMOVECB_BINARY, "--machine", box.machine().dir().string(), "--answers",
                             answers.string(), "--clock", "instant", "--keep-removed", archive.string()},
                            KillPointsEnvironment(killAt, log));
   std::optional<int> status = child.wait(std::chrono::seconds(60));
-  std::ifstream in(log);
-  changes = 0;
-  for (std::string line; std::getline(in, line);) ++changes;
   return status ? *status : -1;
 }
 
-long ChangesOfAWholeRun(WindowsRelease release) {
-  static std::map<WindowsRelease, long> counted;
-  if (auto found = counted.find(release); found != counted.end()) return found->second;
+// The kill points: just before each change of the machine directory (its
+// archive commit done), and a sample of the rest, which are mostly the
+// archive's own writes.
+std::vector<long> KillPoints(WindowsRelease release, long& total) {
+  static std::map<WindowsRelease, std::pair<std::vector<long>, long>> found;
+  if (auto known = found.find(release); known != found.end()) {
+    total = known->second.second;
+    return known->second.first;
+  }
   Sandbox box({.windows = release});
-  long changes = 0;
-  EXPECT_EQ(RunKeepingKilledAt(box, box.scratch() / "undo.zip", 0, changes), 0);
-  return counted[release] = changes;
+  const fs::path log = box.scratch() / "changes";
+  EXPECT_EQ(RunKeepingKilledAt(box, box.scratch() / "undo.zip", 0, log), 0);
+  const std::string machine = fs::canonical(box.machine().dir()).string() + "/";
+  std::set<long> points;
+  std::ifstream in(log);
+  total = 0;
+  for (std::string line; std::getline(in, line); ++total)
+    if (line.find(" " + machine) != std::string::npos) points.insert(total + 1);
+  constexpr long kSampled = 32;
+  for (long i = 0; i < kSampled && total > 1; ++i) points.insert(1 + i * (total - 1) / (kSampled - 1));
+  found[release] = {std::vector<long>(points.begin(), points.end()), total};
+  return found[release].first;
 }
 
 // An empty temporary file that the kernel had made when the kill came,
@@ -63,19 +75,18 @@ class UndoCrash : public ::testing::TestWithParam<KillShard> {};
 
 TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
   const KillShard& shard = GetParam();
-  const long total = ChangesOfAWholeRun(shard.release);
-  ASSERT_GT(total, 0);
-  const long points = static_cast<long>(kShards) * kPointsPerShard;
+  long total = 0;
+  const std::vector<long> points = KillPoints(shard.release, total);
+  ASSERT_FALSE(points.empty());
   int kills = 0, orphans = 0;
-  for (long i = shard.shard; i < points; i += kShards) {
-    const long killAt = 1 + i * (total - 1) / (points - 1);
+  for (size_t i = shard.shard; i < points.size(); i += kShards) {
+    const long killAt = points[i];
     SCOPED_TRACE("killed before change " + std::to_string(killAt) + " of " + std::to_string(total));
     Sandbox box({.windows = shard.release});
     test::TimesToWholeSeconds(box.machine().dir());
     const auto before = test::DiskSnapshot(box.machine().dir());
     const fs::path archive = box.scratch() / "undo.zip";
-    long changes = 0;
-    EXPECT_EQ(RunKeepingKilledAt(box, archive, killAt, changes), kKilledStatus);
+    EXPECT_EQ(RunKeepingKilledAt(box, archive, killAt, box.scratch() / "changes"), kKilledStatus);
     ++kills;
     const test::CommandResult restore = test::RunRestore(box.machine().dir(), archive);
     // Killed before the archive's first commit: nothing of the machine had changed.
