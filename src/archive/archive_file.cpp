@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -39,7 +40,13 @@ struct ArchiveFile {
   int written = -1;    // the new file being written, while a commit runs
   std::string leaf;
   std::string writtenName;
+  off_t fileSize = 0;
+  time_t fileTime = 0;
   off_t readAt = 0, writeAt = 0, writtenSize = 0;
+  // libzip reads and writes a header at a time: both go through a buffer,
+  // or a commit costs several system calls a member.
+  std::string readBuffer, writeBuffer;
+  off_t readBufferAt = 0, writeBufferAt = 0;
   zip_error_t error;
 
   ArchiveFile() { zip_error_init(&error); }
@@ -58,6 +65,7 @@ struct ArchiveFile {
   }
 
   void discardWritten() {
+    writeBuffer.clear();
     if (written < 0) return;
     ::close(written);
     written = -1;
@@ -85,7 +93,7 @@ struct ArchiveFile {
   // Until all of it is done the old one stays what is read, so that a
   // commit tried again starts from what libzip knows.
   zip_int64_t commitWrite() {
-    if (fsync(written) != 0) return fail(ZIP_ER_WRITE);
+    if (!flushWrites() || fsync(written) != 0) return fail(ZIP_ER_WRITE);
     if (::renameat(folder, writtenName.c_str(), folder, leaf.c_str()) != 0) return fail(ZIP_ER_RENAME);
     if (fsync(folder) != 0) {
       const int cause = errno;
@@ -96,22 +104,60 @@ struct ArchiveFile {
     }
     ::close(file);
     file = std::exchange(written, -1);
+    fileSize = writtenSize;
+    fileTime = time(nullptr);
+    readBuffer.clear();
     return 0;
+  }
+
+  bool flushWrites() {
+    if (!WriteAt(written, writeBuffer.data(), writeBuffer.size(), writeBufferAt)) return false;
+    writeBuffer.clear();
+    return true;
+  }
+
+  zip_int64_t write(const void* data, zip_uint64_t length) {
+    if (writeBufferAt + static_cast<off_t>(writeBuffer.size()) != writeAt || writeBuffer.size() > (1u << 20)) {
+      if (!flushWrites()) return fail(ZIP_ER_WRITE);
+      writeBufferAt = writeAt;
+    }
+    writeBuffer.append(static_cast<const char*>(data), length);
+    writeAt += static_cast<off_t>(length);
+    writtenSize = std::max(writtenSize, writeAt);
+    return static_cast<zip_int64_t>(length);
   }
 
   zip_int64_t stat(void* data, zip_uint64_t length) {
     auto* out = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
     if (out == nullptr) return -1;
-    struct stat st {};
-    if (fstat(file, &st) != 0) return fail(ZIP_ER_READ);
+    // libzip asks for every member it copies: the answer is kept, not asked.
     zip_stat_init(out);
-    out->size = static_cast<zip_uint64_t>(st.st_size);
-    out->mtime = st.st_mtime;
+    out->size = static_cast<zip_uint64_t>(fileSize);
+    out->mtime = fileTime;
     out->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
     return sizeof(*out);
   }
 
   zip_int64_t read(void* data, zip_uint64_t length) {
+    constexpr std::size_t kChunk = 65536;
+    const off_t end = readBufferAt + static_cast<off_t>(readBuffer.size());
+    if (readAt < readBufferAt || readAt >= end) {
+      if (length >= kChunk) return readDirect(data, length);
+      readBuffer.resize(kChunk);
+      readBufferAt = readAt;
+      const zip_int64_t n = readDirect(readBuffer.data(), kChunk);
+      readBuffer.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+      readAt = readBufferAt;
+      if (n <= 0) return n;
+    }
+    const auto offset = static_cast<std::size_t>(readAt - readBufferAt);
+    const std::size_t n = std::min<std::size_t>(length, readBuffer.size() - offset);
+    std::memcpy(data, readBuffer.data() + offset, n);
+    readAt += static_cast<off_t>(n);
+    return static_cast<zip_int64_t>(n);
+  }
+
+  zip_int64_t readDirect(void* data, zip_uint64_t length) {
     for (;;) {
       const ssize_t n = ::pread(file, data, length, readAt);
       if (n < 0 && errno == EINTR) continue;
@@ -135,10 +181,8 @@ struct ArchiveFile {
       case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&error, data, length);
       case ZIP_SOURCE_SEEK: {
-        struct stat st {};
-        if (fstat(file, &st) != 0) return fail(ZIP_ER_SEEK);
         const zip_int64_t to = zip_source_seek_compute_offset(
-            static_cast<zip_uint64_t>(readAt), static_cast<zip_uint64_t>(st.st_size), data, length, &error);
+            static_cast<zip_uint64_t>(readAt), static_cast<zip_uint64_t>(fileSize), data, length, &error);
         if (to < 0) return -1;
         readAt = to;
         return 0;
@@ -148,10 +192,7 @@ struct ArchiveFile {
       case ZIP_SOURCE_BEGIN_WRITE:
         return beginWrite();
       case ZIP_SOURCE_WRITE:
-        if (!WriteAt(written, static_cast<const char*>(data), length, writeAt)) return fail(ZIP_ER_WRITE);
-        writeAt += static_cast<off_t>(length);
-        writtenSize = std::max(writtenSize, writeAt);
-        return static_cast<zip_int64_t>(length);
+        return write(data, length);
       case ZIP_SOURCE_SEEK_WRITE: {
         const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(writeAt),
                                                               static_cast<zip_uint64_t>(writtenSize), data, length,
@@ -241,6 +282,8 @@ zip_source* CreateArchiveFile(const std::filesystem::path& path, std::string& pr
     problem = errno == EEXIST ? Describe(path, "already exists") : Describe(path, errno);
     return nullptr;
   }
+  archive->fileSize = sizeof kEmptyArchive;
+  archive->fileTime = time(nullptr);
   if (!WriteAt(archive->file, kEmptyArchive, sizeof kEmptyArchive, 0) || fsync(archive->file) != 0 ||
       fsync(archive->folder) != 0) {
     problem = Describe(path, errno);
@@ -271,6 +314,8 @@ zip_source* OpenArchiveFile(const std::filesystem::path& path, std::string& prob
     problem = Describe(path, "too large for an archive of a run");
     return nullptr;
   }
+  archive->fileSize = st.st_size;
+  archive->fileTime = st.st_mtime;
   return AsSource(std::move(archive), path, problem);
 }
 
