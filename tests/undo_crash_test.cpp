@@ -1,15 +1,13 @@
 // A run that keeps what it changes, killed with SIGKILL before a change of a
 // file (the machine's or the archive's own), and then restored, leaves the
-// machine as it was before the run. The kill points are a sample spread over
-// the whole run: each change of the machine directory, and a sample of the
-// rest, which are the archive's own writes (each commit makes many).
+// machine as it was before the run, at every kill point of a whole run: each
+// change of the machine directory and each write of the archive's own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <regex>
-#include <set>
 
 #include "support/child_process.h"
 #include "support/disk_snapshot.h"
@@ -23,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using machine::WindowsRelease;
 
-constexpr int kShards = 8;
+constexpr int kShards = 12;
 
 // A whole run keeping what it changes in archive, killed before the change
 // numbered killAt (never for 0); returns its status. Its changes, one a
@@ -39,28 +37,16 @@ int RunKeepingKilledAt(const Sandbox& box, const fs::path& archive, long killAt,
   return status ? *status : -1;
 }
 
-// The kill points: just before each change of the machine directory (its
-// archive commit done), and a sample of the rest, which are mostly the
-// archive's own writes.
-std::vector<long> KillPoints(WindowsRelease release, long& total) {
-  static std::map<WindowsRelease, std::pair<std::vector<long>, long>> found;
-  if (auto known = found.find(release); known != found.end()) {
-    total = known->second.second;
-    return known->second.first;
-  }
+long ChangesOfAWholeRun(WindowsRelease release) {
+  static std::map<WindowsRelease, long> counted;
+  if (auto known = counted.find(release); known != counted.end()) return known->second;
   Sandbox box({.windows = release});
   const fs::path log = box.scratch() / "changes";
   EXPECT_EQ(RunKeepingKilledAt(box, box.scratch() / "undo.zip", 0, log), 0);
-  const std::string machine = fs::canonical(box.machine().dir()).string() + "/";
-  std::set<long> points;
   std::ifstream in(log);
-  total = 0;
-  for (std::string line; std::getline(in, line); ++total)
-    if (line.find(" " + machine) != std::string::npos) points.insert(total + 1);
-  constexpr long kSampled = 32;
-  for (long i = 0; i < kSampled && total > 1; ++i) points.insert(1 + i * (total - 1) / (kSampled - 1));
-  found[release] = {std::vector<long>(points.begin(), points.end()), total};
-  return found[release].first;
+  long total = 0;
+  for (std::string line; std::getline(in, line);) ++total;
+  return counted[release] = total;
 }
 
 // An empty temporary file that the kernel had made when the kill came,
@@ -75,12 +61,10 @@ class UndoCrash : public ::testing::TestWithParam<KillShard> {};
 
 TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
   const KillShard& shard = GetParam();
-  long total = 0;
-  const std::vector<long> points = KillPoints(shard.release, total);
-  ASSERT_FALSE(points.empty());
+  const long total = ChangesOfAWholeRun(shard.release);
+  ASSERT_GT(total, 0);
   int kills = 0, orphans = 0;
-  for (size_t i = shard.shard; i < points.size(); i += kShards) {
-    const long killAt = points[i];
+  for (long killAt = shard.shard + 1; killAt <= total; killAt += kShards) {
     SCOPED_TRACE("killed before change " + std::to_string(killAt) + " of " + std::to_string(total));
     Sandbox box({.windows = shard.release});
     test::TimesToWholeSeconds(box.machine().dir());
@@ -103,7 +87,7 @@ TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
               KillShardName({shard, 0}).c_str(), kills, total, orphans);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampledChanges, UndoCrash, ::testing::ValuesIn(KillShards(kShards)), KillShardName);
+INSTANTIATE_TEST_SUITE_P(EveryChange, UndoCrash, ::testing::ValuesIn(KillShards(kShards)), KillShardName);
 
 }  // namespace
 }  // namespace removecb::testing
