@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "undo/machine_file.h"
+#include "undo/replace_leftovers.h"
 #include "undo/undo_history.h"
 #include "common/ansi.h"
 #include "wrappers/path_state.h"
@@ -21,6 +22,11 @@ class Restorer {
   void run(const UndoHistory& history) {
     for (auto h = history.paths.rbegin(); h != history.paths.rend(); ++h) putBack(*h);
     if (history.registry) putBack(*history.registry);
+    // A killed run's replaces may have left their temporary files behind.
+    if (!choices_.dryRun) {
+      for (const TouchedFolder& folder : history.folders) RemoveReplaceLeftovers(config_, folder.path);
+      RemoveMachineReplaceLeftovers(config_);
+    }
     putBackTimes(history.folders);
     // The run is undone: its record would only make the next start finish it.
     if (result_.failures.empty())

@@ -1,0 +1,30 @@
+#include "undo/replace_leftovers.h"
+
+#include <fcntl.h>
+
+#include "host/directory_index.h"
+#include "host/path_resolver.h"
+#include "host/stale_temporaries.h"
+
+namespace removecb {
+
+void RemoveReplaceLeftovers(const MachineConfig& config, const std::string& folder) {
+  DirectoryIndex index;
+  ResolvedPath resolved;
+  if (ResolvePath(config.drives, index, folder, resolved)) return;
+  if (resolved.isRoot()) {
+    RemoveStaleTemporaries(resolved.directory.get());
+    return;
+  }
+  if (!resolved.entry || !resolved.entry->isDirectory()) return;
+  UniqueFd directory(openat(resolved.directory.get(), resolved.entry->hostName.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (directory.valid()) RemoveStaleTemporaries(directory.get());
+}
+
+void RemoveMachineReplaceLeftovers(const MachineConfig& config) {
+  UniqueFd directory(open(config.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.valid()) RemoveStaleTemporaries(directory.get());
+}
+
+}  // namespace removecb
