@@ -49,6 +49,8 @@ std::vector<std::pair<const char*, Err>> EveryOperation(FileSystem& files, std::
       {"copy from", files.copy(path, existingFile)},
       {"writeNew", files.writeNew(path, "x")},
       {"copyToNew", files.copyToNew(existingFile, path)},
+      {"makeDirectory", files.makeDirectory(path)},
+      {"setModified", files.setModified(path, FileTime{1996, 1, 16, 2, 22, 0})},
   };
 }
 
@@ -413,6 +415,80 @@ TEST_P(FileSystemContract, DirectoryGoesOnceEverythingInItWent) {
   EXPECT_EQ(listed("C:\\", kMaskEverything), (Names{".", "KEEP"}));
   EXPECT_EQ(machine().names("C:\\"), Names{"KEEP"});
   EXPECT_EQ(files().removeDirectory("C:\\KEEP\\K.TXT"), kPathNotFound);
+}
+
+TEST_P(FileSystemContract, MadeDirectoryKeepsItsSpellingAndHoldsOnlyWhatGoesIntoIt) {
+  start({{"C:\\D\\F.TXT", "f"}});
+  ASSERT_EQ(files().makeDirectory("c:\\d\\New\xC9"), kNoError);
+  EXPECT_EQ(machine().names("C:\\D"), inListingOrder({"F.TXT", "New\xC9"}));
+  EXPECT_EQ(machine().attributes("C:\\D\\New\xC9"), kAttrDirectory);
+  EXPECT_EQ(found("C:\\D\\new\xE9", kMaskEverything), "New\xC9");
+  EXPECT_EQ(listed("C:\\D\\NEW\xC9\\", kMaskEverything), Names{"."});
+  std::string text;
+  unsigned attributes = 0;
+  EXPECT_EQ(files().readAll("C:\\D\\NEW\xC9\\F.TXT", text), kFileNotFound) << "it is there, and empty";
+  EXPECT_EQ(files().attributes("C:\\D\\NEW\xC9\\F.TXT", attributes), kFileNotFound);
+  EXPECT_EQ(files().readAll("C:\\D\\NEW\xC9", text), kPathFileAccessError);
+
+  ASSERT_EQ(files().makeDirectory("C:\\D\\NEW\xC9\\SUB"), kNoError);
+  ASSERT_EQ(files().writeAll("C:\\D\\NEW\xC9\\SUB\\G.TXT", "g"), kNoError);
+  EXPECT_EQ(machine().content("C:\\D\\New\xC9\\SUB\\G.TXT"), "g");
+  EXPECT_EQ(listed("C:\\D\\NEW\xC9", kMaskEverything), (Names{".", "SUB"}));
+  EXPECT_EQ(files().removeDirectory("C:\\D\\NEW\xC9\\SUB"), kPathFileAccessError) << "it holds G.TXT";
+
+  // Taken by a file, a directory or a root, however spelled; or no parent.
+  for (const auto& [path, error] : std::vector<std::pair<std::string, Err>>{
+           {"C:\\D\\F.TXT", kPathFileAccessError},
+           {"C:\\D\\NEW\xC9", kPathFileAccessError},
+           {"c:\\d\\new\xE9\\", kPathFileAccessError},
+           {"C:\\D", kPathFileAccessError},
+           {"C:\\", kPathFileAccessError},
+           {"C:\\NODIR\\X", kPathNotFound},
+           {"C:\\D\\F.TXT\\X", kPathNotFound},
+       })
+    EXPECT_EQ(files().makeDirectory(path), error) << path;
+  EXPECT_EQ(machine().content("C:\\D\\F.TXT"), "f");
+
+  ASSERT_EQ(files().remove("C:\\D\\NEW\xC9\\SUB\\G.TXT"), kNoError);
+  ASSERT_EQ(files().removeDirectory("C:\\D\\NEW\xC9\\SUB"), kNoError);
+  ASSERT_EQ(files().removeDirectory("C:\\D\\NEW\xC9"), kNoError);
+  EXPECT_EQ(machine().names("C:\\D"), Names{"F.TXT"});
+}
+
+TEST_P(FileSystemContract, SetModifiedDatesFilesAndDirectoriesAndNothingElse) {
+  start({{"C:\\D\\F.TXT", "f", kAttrReadOnly}, {"C:\\D\\SUB\\"}});
+  ASSERT_EQ(files().writeAll("C:\\D\\NEW.TXT", "new"), kNoError);
+  ASSERT_EQ(files().makeDirectory("C:\\D\\MADE"), kNoError);
+  // Winter and summer time, a leap day, the ends of the DOS years.
+  const std::vector<std::pair<std::string, FileTime>> dated = {
+      {"c:\\d\\f.txt", {1996, 1, 16, 2, 22, 0}},   {"C:\\D\\SUB", {1995, 7, 14, 23, 59, 59}},
+      {"C:\\D\\NEW.TXT", {2000, 2, 29, 12, 0, 1}}, {"C:\\D\\MADE\\", {1980, 1, 1, 0, 0, 0}},
+      {"C:\\D", {2107, 12, 31, 23, 59, 58}},
+  };
+  for (const auto& [path, time] : dated) ASSERT_EQ(files().setModified(path, time), kNoError) << path;
+  for (const auto& [path, time] : dated) {
+    FileTime read;
+    EXPECT_EQ(files().modified(path, read), kNoError) << path;
+    EXPECT_EQ(read, time) << path;
+  }
+  EXPECT_EQ(machine().content("C:\\D\\F.TXT"), "f");
+  EXPECT_EQ(machine().attributes("C:\\D\\F.TXT"), kAttrReadOnly);
+  EXPECT_EQ(machine().content("C:\\D\\NEW.TXT"), "new");
+
+  const FileTime time{1996, 1, 16, 2, 22, 0};
+  for (const auto& [path, error] : std::vector<std::pair<std::string, Err>>{
+           {"C:\\D\\NONE.TXT", kFileNotFound},
+           {"C:\\NODIR\\F.TXT", kPathNotFound},
+           {"C:\\D\\MADE\\NONE.TXT", kFileNotFound},
+           {"C:\\", kPathFileAccessError},
+       })
+    EXPECT_EQ(files().setModified(path, time), error) << path;
+  for (const FileTime& invalid : {FileTime{1996, 2, 30, 0, 0, 0}, FileTime{1996, 13, 1, 0, 0, 0},
+                                  FileTime{1996, 1, 1, 24, 0, 0}, FileTime{}})
+    EXPECT_EQ(files().setModified("C:\\D\\NEW.TXT", invalid), kIllegalFunctionCall) << invalid.month;
+  FileTime read;
+  EXPECT_EQ(files().modified("C:\\D\\NEW.TXT", read), kNoError);
+  EXPECT_EQ(read, (FileTime{2000, 2, 29, 12, 0, 1})) << "a refused time changes nothing";
 }
 
 // In use as a file shared for reading is on Windows: it is read and copied

@@ -112,6 +112,15 @@ TEST_F(HostFileSystemTest, SymbolicLinksAndUnspellableNamesAreNotThere) {
   EXPECT_EQ(files.copyToNew("C:\\bad\xFF.txt", "C:\\link.txt"), kFileNotFound);
   EXPECT_TRUE(fs::is_symlink(machine.host("C:\\link.txt")));
   EXPECT_TRUE(files.writeAll("C:\\linkdir\\f.txt", "new"));
+  // Nor does making a directory or dating a file by those names.
+  const auto outsideTime = fs::last_write_time(outside / "f.txt");
+  EXPECT_EQ(files.makeDirectory("C:\\link.txt"), kPathFileAccessError) << "the name is taken, seen or not";
+  EXPECT_EQ(files.makeDirectory("C:\\linkdir\\made"), kPathNotFound);
+  EXPECT_EQ(files.setModified("C:\\link.txt", FileTime{1996, 1, 16, 2, 22, 0}), kFileNotFound);
+  EXPECT_EQ(files.setModified("C:\\linkdir\\f.txt", FileTime{1996, 1, 16, 2, 22, 0}), kPathNotFound);
+  EXPECT_TRUE(fs::is_symlink(machine.host("C:\\link.txt")));
+  EXPECT_FALSE(fs::exists(outside / "made"));
+  EXPECT_EQ(fs::last_write_time(outside / "f.txt"), outsideTime);
   std::ifstream in(outside / "f.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
 }
@@ -173,6 +182,35 @@ TEST_F(HostFileSystemTest, DateIsTheLocalTimeToTheSecond) {
   tzset();
   ASSERT_EQ(e, kNoError);
   EXPECT_EQ(time, (FileTime{1996, 8, 13, 15, 25, 30}));
+}
+
+TEST_F(HostFileSystemTest, SetModifiedTakesTheDateAsLocalTime) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old ? old : "";
+  setenv("TZ", "XYZ-3", 1);  // three hours east of UTC, no daylight saving
+  tzset();
+  machine.writeFile("C:\\F.TXT", "12345");
+  Err e = files.setModified("C:\\F.TXT", FileTime{1996, 8, 13, 15, 25, 30});
+  old ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
+  ASSERT_EQ(e, kNoError);
+  struct stat status {};
+  ASSERT_EQ(stat(machine.host("C:\\F.TXT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtime, 839939130) << "1996-08-13 12:25:30 UTC";
+}
+
+TEST_F(HostFileSystemTest, MadeDirectoriesTakeTheModeThatTheUmaskLeaves) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    const mode_t was = umask(mask);
+    const std::string path = "C:\\MADE" + std::to_string(mask);
+    const Err e = files.makeDirectory(path);
+    umask(was);
+    ASSERT_EQ(e, kNoError);
+    struct stat status {};
+    ASSERT_EQ(lstat(machine.host(path).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0777 & ~mask) << path;
+  }
 }
 
 // Another program's change since this one read the file stays: the

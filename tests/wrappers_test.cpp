@@ -51,6 +51,8 @@ struct CountingFiles final : FileSystem {
   Err copy(std::string_view, std::string_view) override { return counted(); }
   Err writeNew(std::string_view, std::string_view) override { return counted(); }
   Err copyToNew(std::string_view, std::string_view) override { return counted(); }
+  Err makeDirectory(std::string_view) override { return counted(); }
+  Err setModified(std::string_view, const FileTime&) override { return counted(); }
   Err counted() {
     ++calls;
     return kNoError;
@@ -93,7 +95,9 @@ TEST(ObservedWindows, RecordsWindowsAnswersPointerChangesAndInputInOrder) {
 
 TEST(ObservedFiles, RecordsSuccessfulChangesOnly) {
   CountingFiles files;
-  FaultyFiles faulty(files, {{.operation = "remove", .path = "c:\\cb\\in-use.dll", .error = kPermissionDenied}});
+  FaultyFiles faulty(files, {{.operation = "remove", .path = "c:\\cb\\in-use.dll", .error = kPermissionDenied},
+                             {.operation = "makeDirectory", .path = "C:\\CB\\TAKEN", .error = kPathFileAccessError},
+                             {.operation = "setModified", .path = "C:\\CB\\GONE.TXT", .error = kFileNotFound}});
   JsonLinesJournal journal;
   ObservedFiles observed(faulty, journal);
   std::string content;
@@ -104,12 +108,18 @@ TEST(ObservedFiles, RecordsSuccessfulChangesOnly) {
   observed.writeAll("C:\\WINDOWS\\WIN.INI", "x");
   observed.copy("C:\\WINDOWS\\WIN.INI", "C:\\WINDOWS\\wininiCb.001");
   observed.readAll("C:\\WINDOWS\\WIN.INI", content);
+  EXPECT_EQ(observed.makeDirectory("C:\\CB\\TAKEN"), kPathFileAccessError);
+  EXPECT_EQ(observed.setModified("C:\\CB\\GONE.TXT", {1996, 1, 16, 2, 22, 0}), kFileNotFound);
+  observed.makeDirectory("C:\\CB\\NEW");
+  observed.setModified("C:\\CB\\NEW", {1996, 1, 16, 2, 22, 0});
   EXPECT_EQ(journal.lines, (std::vector<std::string>{
                                R"({"ev":"change","op":"delete","path":"C:\\CB\\CB.EXE"})",
                                R"({"ev":"change","op":"attrib","path":"C:\\CB\\CB.EXE"})",
                                R"({"ev":"change","op":"rmdir","path":"C:\\CB\\"})",
                                R"({"ev":"change","op":"write","path":"C:\\WINDOWS\\WIN.INI"})",
                                R"({"ev":"change","op":"copy","path":"C:\\WINDOWS\\WIN.INI","to":"C:\\WINDOWS\\wininiCb.001"})",
+                               R"({"ev":"change","op":"mkdir","path":"C:\\CB\\NEW"})",
+                               R"({"ev":"change","op":"touch","path":"C:\\CB\\NEW"})",
                            }));
 }
 

@@ -19,9 +19,6 @@ namespace {
 constexpr const char* kXattr = "user.DOSATTRIB";
 constexpr unsigned kKeptInXattr = kAttrHidden | kAttrSystem | kAttrArchive;
 
-// A path that reaches the descriptor's own inode; works for O_PATH
-// descriptors, which the f*xattr and fchmod calls refuse.
-std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // An attribute's whole value; none (errno set) when it cannot be read.
 std::optional<std::string> ReadXattr(const std::string& path, const char* name) {
@@ -70,6 +67,8 @@ Err WriteKeptAttributes(const std::string& path, unsigned kept) {
 }
 
 }  // namespace
+
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 UniqueFd OpenEntryPath(int directory, const HostEntry& entry) {
   UniqueFd fd(openat(directory, entry.hostName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include "host/host_entries.h"
 #include "host/unique_fd.h"
 #include "platform/errors.h"
@@ -16,6 +18,9 @@ namespace removecb {
 // then reach exactly the inode that was looked at. Invalid when the name no
 // longer holds a file or directory.
 UniqueFd OpenEntryPath(int directory, const HostEntry& entry);
+// A path that reaches the descriptor's own inode; works for O_PATH
+// descriptors, which the f*xattr, fchmod and futimens calls refuse.
+std::string ProcPath(int fd);
 
 unsigned ReadAttributes(int entry, const struct stat& status);
 unsigned EntryAttributes(int directory, const HostEntry& entry);

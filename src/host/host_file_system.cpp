@@ -296,6 +296,29 @@ Err HostFileSystem::copyFrom(std::string_view from, std::string_view to, bool ov
   });
 }
 
+Err HostFileSystem::makeDirectory(std::string_view path) {
+  ResolvedPath resolved;
+  if (Err e = resolve(path, resolved)) return e;
+  if (resolved.isRoot() || resolved.entry) return kPathFileAccessError;
+  const std::string hostName = AnsiToUtf8(resolved.lastName());
+  // Taken also by what the machine cannot see: a link, a name it cannot spell.
+  if (mkdirat(resolved.directory.get(), hostName.c_str(), 0777) != 0)
+    return errno == EEXIST ? kPathFileAccessError : ErrorFromErrno(errno);
+  index_.added(resolved.directory.get(), hostName);
+  return kNoError;
+}
+
+Err HostFileSystem::setModified(std::string_view path, const FileTime& time) {
+  if (!IsValidFileTime(time)) return kIllegalFunctionCall;
+  ResolvedPath resolved;
+  if (Err e = resolveExisting(path, resolved)) return e;
+  UniqueFd entry = OpenEntryPath(resolved.directory.get(), *resolved.entry);
+  if (!entry.valid()) return kFileNotFound;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {HostTime(time), 0}};
+  if (utimensat(AT_FDCWD, ProcPath(entry.get()).c_str(), times, 0) != 0) return ErrorFromErrno(errno);
+  return kNoError;
+}
+
 void HostFileSystem::rememberContent(std::string_view path, std::string_view content) {
   WindowsPath parsed;
   if (!ParseWindowsPath(path, parsed)) readStamps_[ReadKey(parsed)] = ContentStamp::Of(content);

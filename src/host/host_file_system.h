@@ -44,6 +44,9 @@ class HostFileSystem final : public FileSystem {
   Err copy(std::string_view from, std::string_view to) override;
   Err writeNew(std::string_view path, std::string_view content) override;
   Err copyToNew(std::string_view from, std::string_view to) override;
+  // With the mode a directory of the host takes: 0777 less the umask.
+  Err makeDirectory(std::string_view path) override;
+  Err setModified(std::string_view path, const FileTime& time) override;
 
  private:
   Err resolve(std::string_view path, ResolvedPath& resolved);

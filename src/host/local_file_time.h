@@ -8,5 +8,8 @@
 namespace removecb {
 
 FileTime LocalFileTime(std::time_t when);
+// The moment a local date and time names; in the hour a clock change
+// repeats, the earlier.
+std::time_t HostTime(const FileTime& local);
 
 }  // namespace removecb

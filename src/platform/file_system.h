@@ -76,6 +76,11 @@ class FileSystem {
   // or by an entry the machine cannot see.
   virtual Err writeNew(std::string_view path, std::string_view content) = 0;
   virtual Err copyToNew(std::string_view from, std::string_view to) = 0;
+  // Makes a directory; 75 when the name is taken, 76 when its parent is missing.
+  virtual Err makeDirectory(std::string_view path) = 0;
+  // Sets the last-modified date and time of a file or a directory; 5 for a
+  // time that is no day of the calendar.
+  virtual Err setModified(std::string_view path, const FileTime& time) = 0;
 };
 
 }  // namespace removecb

@@ -251,4 +251,29 @@ Err Win32FileSystem::copyToNew(std::string_view from, std::string_view to) {
   return writeNew(to, content);
 }
 
+Err Win32FileSystem::makeDirectory(std::string_view path) {
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
+  if (CreateDirectoryA(checked.text.c_str(), nullptr)) return kNoError;
+  const DWORD code = GetLastError();
+  return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? kPathFileAccessError : ErrorFromWin32(code);
+}
+
+Err Win32FileSystem::setModified(std::string_view path, const FileTime& time) {
+  if (!IsValidFileTime(time)) return kIllegalFunctionCall;
+  Win32Path checked;
+  if (Err e = EntryPath(path, checked)) return e;
+  FILETIME utc;
+  if (!UtcFileTime(time, utc)) return LastError();
+  // Backup semantics open a directory too; attributes alone may be written
+  // to a read-only file.
+  HANDLE entry = CreateFileA(checked.text.c_str(), FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (entry == INVALID_HANDLE_VALUE) return LastError();
+  Err e = SetFileTime(entry, nullptr, nullptr, &utc) ? kNoError : LastError();
+  CloseHandle(entry);
+  return e;
+}
+
 }  // namespace removecb

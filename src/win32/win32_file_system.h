@@ -38,6 +38,8 @@ class Win32FileSystem final : public FileSystem {
   Err copy(std::string_view from, std::string_view to) override;
   Err writeNew(std::string_view path, std::string_view content) override;
   Err copyToNew(std::string_view from, std::string_view to) override;
+  Err makeDirectory(std::string_view path) override;
+  Err setModified(std::string_view path, const FileTime& time) override;
 
  private:
   Err write(std::string_view path, std::string_view content, bool overwrite);

@@ -11,5 +11,8 @@ namespace removecb {
 // time in January), whatever the date today; false for a time that has no
 // local form.
 bool LocalFileTime(const FILETIME& utc, FileTime& local);
+// The other way, with the offset of that date in the same way, so that
+// LocalFileTime gives the time back.
+bool UtcFileTime(const FileTime& local, FILETIME& utc);
 
 }  // namespace removecb

@@ -36,12 +36,19 @@ Err DryRunFiles::place(std::string_view path, Place& at) {
   at = Place{};
   if (Err e = ParseWindowsPath(path, at.path)) return e;
   const std::size_t depth = at.path.names.size();
+  bool belowMade = false;
   for (std::size_t above = 1; above < depth; ++above) {
     auto entry = entries_.find(KeyOf(at.path, above));
-    if (entry != entries_.end() && entry->second.state != State::Attributed) return kPathNotFound;
+    if (entry == entries_.end()) continue;
+    if (entry->second.state == State::Gone || entry->second.state == State::Written) return kPathNotFound;
+    belowMade = belowMade || entry->second.state == State::Made;
   }
   at.key = KeyOf(at.path, depth);
-  if (auto entry = entries_.find(at.key); entry != entries_.end()) at.entry = &entry->second;
+  if (auto entry = entries_.find(at.key); entry != entries_.end()) {
+    at.entry = &entry->second;
+  } else if (belowMade) {
+    at.entry = &absent_;
+  }
   return kNoError;
 }
 
@@ -78,7 +85,7 @@ Err DryRunFiles::writtenFile(std::string_view path, const Entry*& file) {
   Place at;
   if (Err e = place(path, at)) return e;
   if (at.entry && at.entry->state == State::Gone) return kFileNotFound;
-  if (at.written()) file = at.entry;
+  if (at.written() || (at.entry && at.entry->state == State::Made)) file = at.entry;
   return kNoError;
 }
 
@@ -119,17 +126,21 @@ Err DryRunFiles::list(std::string_view directory, unsigned mask, std::vector<std
   names.clear();
   Place at;
   if (Err e = place(directory, at)) return e;
-  if (at.entry && (at.entry->state != State::Attributed || !(at.entry->attributes & kAttrDirectory)))
+  const bool made = at.entry && at.entry->state == State::Made;
+  if (at.entry && !made && (at.entry->state != State::Attributed || !(at.entry->attributes & kAttrDirectory)))
     return kPathNotFound;
   const std::string prefix = at.key + '\\';
   const auto first = entries_.lower_bound(prefix);
-  if (first == entries_.end() || !first->first.starts_with(prefix)) return target().list(directory, mask, names);
+  if (!made && (first == entries_.end() || !first->first.starts_with(prefix)))
+    return target().list(directory, mask, names);
 
   // The target's entries the overlay leaves alone, as the target admits
   // them; the overlay's own by the attributes it gave them.
   std::vector<std::string> all, admitted;
-  if (Err e = target().list(directory, kMaskEverything, all)) return e;
-  if (Err e = target().list(directory, mask, admitted)) return e;
+  if (!made) {
+    if (Err e = target().list(directory, kMaskEverything, all)) return e;
+    if (Err e = target().list(directory, mask, admitted)) return e;
+  }
   std::set<std::string> admittedKeys;
   for (const std::string& name : admitted) admittedKeys.insert(prefix + ToAnsiUpper(name));
   std::vector<std::string> merged;
@@ -205,6 +216,7 @@ Err DryRunFiles::openForReading(std::string_view path, FileHandle& handle) {
   const Entry* file = nullptr;
   if (Err e = writtenFile(path, file)) return e;
   if (!file) return target().openForReading(path, handle);
+  if (file->state == State::Made) return kPathFileAccessError;
   handle = --lastHandle_;
   handles_.insert(handle);
   return kNoError;
@@ -225,16 +237,18 @@ Err DryRunFiles::length(std::string_view path, std::uint64_t& bytes) {
   const Entry* file = nullptr;
   if (Err e = writtenFile(path, file)) return e;
   if (!file) return target().length(path, bytes);
+  if (file->state == State::Made) return kFileNotFound;
   bytes = file->content.size();
   return kNoError;
 }
 
 Err DryRunFiles::modified(std::string_view path, FileTime& time) {
   time = FileTime{};
-  const Entry* file = nullptr;
-  if (Err e = writtenFile(path, file)) return e;
-  if (!file) return target().modified(path, time);
-  time = file->modified;
+  Place at;
+  if (Err e = place(path, at)) return e;
+  if (!at.entry || (at.entry->state != State::Gone && !at.entry->modified)) return target().modified(path, time);
+  if (at.entry->state == State::Gone) return kFileNotFound;
+  time = *at.entry->modified;
   return kNoError;
 }
 
@@ -243,6 +257,7 @@ Err DryRunFiles::readAll(std::string_view path, std::string& content) {
   const Entry* file = nullptr;
   if (Err e = writtenFile(path, file)) return e;
   if (!file) return target().readAll(path, content);
+  if (file->state == State::Made) return kPathFileAccessError;
   content = file->content;
   return kNoError;
 }
@@ -291,6 +306,34 @@ Err DryRunFiles::copyToNew(std::string_view from, std::string_view to) {
   std::string content;
   if (Err e = readAll(from, content)) return e;
   return writeNew(to, content);
+}
+
+Err DryRunFiles::makeDirectory(std::string_view path) {
+  Place at;
+  if (Err e = placeForChange(path, at)) return e;
+  if (Err e = parentIsDirectory(at)) return e;
+  unsigned now = 0;
+  std::string name;
+  Err e = current(path, at, now, name);
+  if (!e) return kPathFileAccessError;
+  if (e != kFileNotFound) return e;
+  entries_[at.key] = Entry{State::Made, at.path.names.back(), kAttrDirectory, {}, clock_.localDateTime()};
+  return kNoError;
+}
+
+Err DryRunFiles::setModified(std::string_view path, const FileTime& time) {
+  if (!IsValidFileTime(time)) return kIllegalFunctionCall;
+  Place at;
+  if (Err e = placeForChange(path, at)) return e;
+  unsigned now = 0;
+  std::string name;
+  if (Err e = current(path, at, now, name)) return e;
+  if (at.entry) {
+    at.entry->modified = time;
+  } else {
+    entries_[at.key] = Entry{State::Attributed, name, now, {}, time};
+  }
+  return kNoError;
 }
 
 bool DryRunFiles::answersReadsOf(std::string_view path) {

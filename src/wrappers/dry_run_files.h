@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class DryRunFiles final : public FileSystemWrapper {
   Err copy(std::string_view from, std::string_view to) override;
   Err writeNew(std::string_view path, std::string_view content) override;
   Err copyToNew(std::string_view from, std::string_view to) override;
+  Err makeDirectory(std::string_view path) override;
+  Err setModified(std::string_view path, const FileTime& time) override;
 
   // Whether a read of the path finds what the overlay holds: the file was
   // written or deleted here, or a directory above it went.
@@ -45,14 +48,15 @@ class DryRunFiles final : public FileSystemWrapper {
 
  private:
   // What the overlay holds for one path. Only Written carries content; an
-  // Attributed entry's content is still the target's.
-  enum class State { Gone, Written, Attributed };
+  // Attributed entry's content is still the target's. A Made directory holds
+  // only what the overlay holds below it.
+  enum class State { Gone, Written, Attributed, Made };
   struct Entry {
     State state;
     std::string name;  // spelled as a listing shows it
     unsigned attributes = kAttrNormal;
     std::string content;
-    FileTime modified;
+    std::optional<FileTime> modified;  // none: the target's
   };
   struct Place {
     WindowsPath path;
@@ -63,12 +67,14 @@ class DryRunFiles final : public FileSystemWrapper {
   };
 
   // 76 when a name above the last is gone or is a file written here, as a
-  // path through a missing directory is on the host.
+  // path through a missing directory is on the host. Below a directory made
+  // here, a name the overlay does not hold is gone.
   Err place(std::string_view path, Place& at);
   // The attributes and spelling of what a path names now; 53 when nothing.
   Err current(std::string_view path, const Place& at, unsigned& attributes, std::string& name);
   Err parentIsDirectory(const Place& at);
-  // The file written here that answers a read; null when the target answers.
+  // The file written or the directory made here that answers a read; null
+  // when the target answers.
   Err writtenFile(std::string_view path, const Entry*& file);
   // As place, for a call that changes what the path names.
   Err placeForChange(std::string_view path, Place& at);
@@ -78,6 +84,7 @@ class DryRunFiles final : public FileSystemWrapper {
 
   Clock& clock_;
   std::map<std::string, Entry> entries_;
+  Entry absent_{State::Gone, {}, kAttrNormal, {}, {}};
   // Negative, so that they are never the target's.
   std::set<FileHandle> handles_;
   FileHandle lastHandle_ = 0;

@@ -79,4 +79,14 @@ Err FaultyFiles::copyToNew(std::string_view from, std::string_view to) {
   return FileSystemWrapper::copyToNew(from, to);
 }
 
+Err FaultyFiles::makeDirectory(std::string_view path) {
+  if (Err e = fault("makeDirectory", path)) return e;
+  return FileSystemWrapper::makeDirectory(path);
+}
+
+Err FaultyFiles::setModified(std::string_view path, const FileTime& time) {
+  if (Err e = fault("setModified", path)) return e;
+  return FileSystemWrapper::setModified(path, time);
+}
+
 }  // namespace removecb

@@ -45,6 +45,8 @@ class FileSystemWrapper : public FileSystem {
     return target_.writeNew(path, content);
   }
   Err copyToNew(std::string_view from, std::string_view to) override { return target_.copyToNew(from, to); }
+  Err makeDirectory(std::string_view path) override { return target_.makeDirectory(path); }
+  Err setModified(std::string_view path, const FileTime& time) override { return target_.setModified(path, time); }
 
  private:
   FileSystem& target_;

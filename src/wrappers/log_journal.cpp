@@ -116,6 +116,8 @@ void LogJournal::change(const Event& event, const std::string& at) {
   else if (op == "attrib") what = "Cleared the attributes of " + path;
   else if (op == "write") what = "Wrote " + path;
   else if (op == "copy") what = "Copied " + path + " to " + event.text("to");
+  else if (op == "mkdir") what = "Made directory " + path;
+  else if (op == "touch") what = "Set the date and time of " + path;
   else if (op == "reg-set") what = "Emptied the value of the registry key " + key;
   else if (op == "reg-delete") what = "Deleted the registry key " + key;
   else if (op == "group-delete") what = "Deleted the Program Manager group " + path + key;

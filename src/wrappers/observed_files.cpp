@@ -39,4 +39,12 @@ Err ObservedFiles::copyToNew(std::string_view from, std::string_view to) {
   return reported(FileSystemWrapper::copyToNew(from, to), "copy", from, to);
 }
 
+Err ObservedFiles::makeDirectory(std::string_view path) {
+  return reported(FileSystemWrapper::makeDirectory(path), "mkdir", path);
+}
+
+Err ObservedFiles::setModified(std::string_view path, const FileTime& time) {
+  return reported(FileSystemWrapper::setModified(path, time), "touch", path);
+}
+
 }  // namespace removecb
