@@ -44,22 +44,24 @@ std::string TemporaryName(unsigned random) {
   return text;
 }
 
-void RemoveStaleTemporaries(int directory) {
+bool RemoveStaleTemporaries(int directory) {
   const int own = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return;
+  if (own < 0) return false;
   DIR* listing = fdopendir(own);
   if (listing == nullptr) {
     close(own);
-    return;
+    return false;
   }
+  bool removed = false;
   while (const dirent* entry = readdir(listing)) {
     const pid_t writer = WriterOf(entry->d_name);
     struct stat status {};
     if (writer > 0 && Gone(writer) && fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode))
-      unlinkat(directory, entry->d_name, 0);
+      removed = unlinkat(directory, entry->d_name, 0) == 0 || removed;
   }
   closedir(listing);
+  return removed;
 }
 
 }  // namespace removecb

@@ -12,6 +12,7 @@ std::string TemporaryName(unsigned random);
 
 // Removes from the directory every such file of a process that no longer
 // runs: what a replace left when its program was killed before the rename.
-void RemoveStaleTemporaries(int directory);
+// True when it removed any.
+bool RemoveStaleTemporaries(int directory);
 
 }  // namespace removecb

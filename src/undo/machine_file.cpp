@@ -61,4 +61,16 @@ bool RestoreMachineFile(const std::filesystem::path& file, const std::string& co
   return true;
 }
 
+bool ReadFolderTime(const std::filesystem::path& folder, MachineFileState& state) {
+  struct stat status {};
+  if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  state = MachineFileState{.exists = true, .seconds = status.st_mtim.tv_sec, .nanoseconds = status.st_mtim.tv_nsec};
+  return true;
+}
+
+bool SetFolderTime(const std::filesystem::path& folder, const MachineFileState& state) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {state.seconds, state.nanoseconds}};
+  return utimensat(AT_FDCWD, folder.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 }  // namespace removecb

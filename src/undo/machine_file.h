@@ -18,4 +18,9 @@ bool ReadMachineFile(const std::filesystem::path& file, MachineFileState& state,
 bool RestoreMachineFile(const std::filesystem::path& file, const std::string& content, const MachineFileState& state,
                         std::string& problem);
 
+// A drive's own folder: its time, which no Windows path reaches (a root
+// directory has no entry of its own), to the nanosecond.
+bool ReadFolderTime(const std::filesystem::path& folder, MachineFileState& state);
+bool SetFolderTime(const std::filesystem::path& folder, const MachineFileState& state);
+
 }  // namespace removecb

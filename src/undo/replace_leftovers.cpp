@@ -8,18 +8,15 @@
 
 namespace removecb {
 
-void RemoveReplaceLeftovers(const MachineConfig& config, const std::string& folder) {
+bool RemoveReplaceLeftovers(const MachineConfig& config, const std::string& folder) {
   DirectoryIndex index;
   ResolvedPath resolved;
-  if (ResolvePath(config.drives, index, folder, resolved)) return;
-  if (resolved.isRoot()) {
-    RemoveStaleTemporaries(resolved.directory.get());
-    return;
-  }
-  if (!resolved.entry || !resolved.entry->isDirectory()) return;
+  if (ResolvePath(config.drives, index, folder, resolved)) return false;
+  if (resolved.isRoot()) return RemoveStaleTemporaries(resolved.directory.get());
+  if (!resolved.entry || !resolved.entry->isDirectory()) return false;
   UniqueFd directory(openat(resolved.directory.get(), resolved.entry->hostName.c_str(),
                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (directory.valid()) RemoveStaleTemporaries(directory.get());
+  return directory.valid() && RemoveStaleTemporaries(directory.get());
 }
 
 void RemoveMachineReplaceLeftovers(const MachineConfig& config) {

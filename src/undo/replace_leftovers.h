@@ -9,8 +9,9 @@
 
 namespace removecb {
 
-// Removes them from the folder (a Windows path); nothing when it is not there.
-void RemoveReplaceLeftovers(const MachineConfig& config, const std::string& folder);
+// Removes them from the folder (a Windows path); nothing when it is not
+// there. True when it removed any.
+bool RemoveReplaceLeftovers(const MachineConfig& config, const std::string& folder);
 // The same in the machine directory itself (the database's, the run record's).
 void RemoveMachineReplaceLeftovers(const MachineConfig& config);
 

@@ -68,6 +68,14 @@ UndoHistory ReadHistory(const nlohmann::ordered_json& manifest) {
       else history.registry->seen.push_back(MachineFileFromJson(registry.at("after")));
     }
   }
+  // A path right below a drive's root: "C:\\CB".
+  for (const PathHistory& h : history.paths) {
+    const char letter = ToAnsiUpper(h.path.empty() ? '\0' : h.path[0]);
+    const std::string key(1, letter);
+    if (h.path.size() > 3 && h.path.find('\\', 3) == std::string::npos && manifest.contains("drives") &&
+        manifest["drives"].contains(key))
+      history.driveRoots[letter] = MachineFileFromJson(manifest.at("drives").at(key));
+  }
   return history;
 }
 

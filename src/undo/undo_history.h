@@ -2,6 +2,7 @@
 // state the run's changes found or left there, and the folders' times.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ struct UndoHistory {
   std::vector<PathHistory> paths;  // in the order of their first change
   std::vector<TouchedFolder> folders;  // each folder's time before its first change
   std::optional<MachineFileHistory> registry;
+  // The drives' own folders' times before the run, of the drives in whose
+  // root the run changed something.
+  std::map<char, MachineFileState> driveRoots;
   std::string registryFile;  // its name in the machine directory
 };
 

@@ -1,6 +1,7 @@
 #include "undo/undo_restore.h"
 
 #include <algorithm>
+#include <set>
 
 #include "undo/machine_file.h"
 #include "undo/replace_leftovers.h"
@@ -24,10 +25,12 @@ class Restorer {
     if (history.registry) putBack(*history.registry);
     // A killed run's replaces may have left their temporary files behind.
     if (!choices_.dryRun) {
-      for (const TouchedFolder& folder : history.folders) RemoveReplaceLeftovers(config_, folder.path);
+      for (const TouchedFolder& folder : history.folders)
+        if (RemoveReplaceLeftovers(config_, folder.path)) changedIn_.insert(ToAnsiUpper(folder.path));
       RemoveMachineReplaceLeftovers(config_);
     }
     putBackTimes(history.folders);
+    putBackDriveTimes(history.driveRoots);
     // The run is undone: its record would only make the next start finish it.
     if (result_.failures.empty())
       if (Err e = platform_.record.erase())
@@ -43,6 +46,9 @@ class Restorer {
   bool step(const std::string& path, const char* what, Err e) {
     if (!e) {
       ++result_.changes;
+      // Its folder's time moved, maybe within the second the machine tells.
+      changedIn_.insert(ToAnsiUpper(FolderOf(path)));
+      changedIn_.insert(ToAnsiUpper(path));
       return true;
     }
     result_.failures.push_back(path + ": could not " + what + " (error " + std::to_string(e.number) + ")");
@@ -92,7 +98,9 @@ class Restorer {
     }
     if (was.directory) {
       if (!now.exists && !step(h.path, "make the folder", files_.makeDirectory(h.path))) return;
-    } else if (!now.exists || !now.sameContent(was)) {
+    }
+    const bool rewrite = !was.directory && (!now.exists || !now.sameContent(was));
+    if (rewrite) {
       std::string content;
       if (!original(h, content) || !writable(h.path, nowState) ||
           !step(h.path, "write it", files_.writeAll(h.path, content)))
@@ -100,7 +108,7 @@ class Restorer {
     }
     // The time before the attributes: a read-only file keeps its time.
     FileTime time;
-    if (!was.directory && (files_.modified(h.path, time) || time != was.time) &&
+    if (!was.directory && (rewrite || files_.modified(h.path, time) || time != was.time) &&
         !step(h.path, "set its time", files_.setModified(h.path, was.time)))
       return;
     unsigned attributes = 0;
@@ -149,8 +157,23 @@ class Restorer {
                      [&](const TouchedFolder& a, const TouchedFolder& b) { return depth(a) > depth(b); });
     for (const TouchedFolder& folder : folders) {
       FileTime now;
-      if (files_.modified(folder.path, now) || now == folder.time) continue;
+      if (files_.modified(folder.path, now)) continue;
+      if (now == folder.time && !changedIn_.count(ToAnsiUpper(folder.path))) continue;
       step(folder.path, "set its time", files_.setModified(folder.path, folder.time));
+    }
+  }
+
+  void putBackDriveTimes(const std::map<char, MachineFileState>& roots) {
+    for (const auto& [letter, was] : roots) {
+      auto drive = config_.drives.find(letter);
+      MachineFileState now;
+      if (drive == config_.drives.end() || !ReadFolderTime(drive->second, now) ||
+          (now.seconds == was.seconds && now.nanoseconds == was.nanoseconds))
+        continue;
+      const std::string root = std::string(1, letter) + ":\\";
+      platform_.journal.record(Event{"change", {}}.add("op", std::string("touch")).add("path", root));
+      ++result_.changes;
+      if (!choices_.dryRun && !SetFolderTime(drive->second, was)) result_.failures.push_back(root + ": could not set its time");
     }
   }
 
@@ -160,6 +183,7 @@ class Restorer {
   FileSystem& files_;
   RestoreChoices choices_;
   RestoreResult& result_;
+  std::set<std::string> changedIn_;  // the upper-cased folders whose entries the restore changed
 };
 
 }  // namespace

@@ -43,7 +43,11 @@ std::unique_ptr<ZipUndoArchive> ZipUndoArchive::create(const std::filesystem::pa
                         {"program", facts.program},
                         {"windows", config.version},
                         {"registryFile", config.registryFile().filename().string()},
+                        {"drives", nlohmann::ordered_json::object()},
                         {"changes", nlohmann::ordered_json::array()}};
+  for (const auto& [letter, folder] : config.drives)
+    if (MachineFileState state; ReadFolderTime(folder, state))
+      archive->manifest_["drives"][std::string(1, letter)] = ToJson(state);
   if (!archive->commit(problem)) return nullptr;
   return archive;
 }

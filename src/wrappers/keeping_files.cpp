@@ -89,4 +89,21 @@ Err KeepingFiles::copyToNew(std::string_view from, std::string_view to) {
   return FileSystemWrapper::copyToNew(from, to);
 }
 
+Err KeepingFiles::makeDirectory(std::string_view path) {
+  auto leave = [](const PathState& s) {
+    return PathState{.exists = true, .directory = true, .attributes = kAttrDirectory, .time = s.time};
+  };
+  if (Err e = keep("mkdir", path, leave)) return e;
+  return FileSystemWrapper::makeDirectory(path);
+}
+
+Err KeepingFiles::setModified(std::string_view path, const FileTime& time) {
+  auto leave = [time](PathState s) {
+    s.time = time;
+    return s;
+  };
+  if (Err e = keep("touch", path, leave)) return e;
+  return FileSystemWrapper::setModified(path, time);
+}
+
 }  // namespace removecb

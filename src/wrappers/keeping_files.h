@@ -26,6 +26,8 @@ class KeepingFiles final : public FileSystemWrapper {
   Err copy(std::string_view from, std::string_view to) override;
   Err writeNew(std::string_view path, std::string_view content) override;
   Err copyToNew(std::string_view from, std::string_view to) override;
+  Err makeDirectory(std::string_view path) override;
+  Err setModified(std::string_view path, const FileTime& time) override;
 
  private:
   // Keeps the path (and its folder) for op; the error the change must
