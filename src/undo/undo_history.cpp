@@ -68,7 +68,7 @@ UndoHistory ReadHistory(const nlohmann::ordered_json& manifest) {
       else history.registry->seen.push_back(MachineFileFromJson(registry.at("after")));
     }
   }
-  // A path right below a drive's root: "C:\\CB".
+  // A path right below a drive's root, such as C:\CB.
   for (const PathHistory& h : history.paths) {
     const char letter = ToAnsiUpper(h.path.empty() ? '\0' : h.path[0]);
     const std::string key(1, letter);

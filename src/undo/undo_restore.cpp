@@ -158,7 +158,9 @@ class Restorer {
     for (const TouchedFolder& folder : folders) {
       FileTime now;
       if (files_.modified(folder.path, now)) continue;
-      if (now == folder.time && !changedIn_.count(ToAnsiUpper(folder.path))) continue;
+      if (now == folder.time && !changedIn_.count(ToAnsiUpper(folder.path)) &&
+          FolderTimeIs(config_, folder.path, folder.time))
+        continue;
       step(folder.path, "set its time", files_.setModified(folder.path, folder.time));
     }
   }
