@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 
 #include "support/child_process.h"
 #include "support/disk_snapshot.h"
@@ -49,21 +48,13 @@ long ChangesOfAWholeRun(WindowsRelease release) {
   return counted[release] = total;
 }
 
-// An empty temporary file that the kernel had made when the kill came,
-// before the archive could note it.
-bool UnnotedTemporary(const std::string& difference, const fs::path& machine) {
-  static const std::regex temporary(R"(drive_c/WINDOWS/TEMP/CB\d{4}\.TMP \(new\))");
-  if (!std::regex_match(difference, temporary)) return false;
-  return fs::file_size(machine / difference.substr(0, difference.find(' '))) == 0;
-}
-
 class UndoCrash : public ::testing::TestWithParam<KillShard> {};
 
 TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
   const KillShard& shard = GetParam();
   const long total = ChangesOfAWholeRun(shard.release);
   ASSERT_GT(total, 0);
-  int kills = 0, orphans = 0;
+  int kills = 0;
   for (long killAt = shard.shard + 1; killAt <= total; killAt += kShards) {
     SCOPED_TRACE("killed before change " + std::to_string(killAt) + " of " + std::to_string(total));
     Sandbox box({.windows = shard.release});
@@ -76,16 +67,11 @@ TEST_P(UndoCrash, AKilledRunRestoredLeavesTheMachineAsBeforeTheRun) {
     // Killed before the archive's first commit, there is no archive to
     // restore, and nothing of the machine had changed.
     EXPECT_TRUE(restore.status == 0 || (restore.status == 2 && killAt < total / 10)) << restore.errors;
-    for (const std::string& d : test::Differences(before, test::DiskSnapshot(box.machine().dir()))) {
-      if (UnnotedTemporary(d, box.machine().dir())) {
-        ++orphans;
-        continue;
-      }
+    for (const std::string& d : test::Differences(before, test::DiskSnapshot(box.machine().dir())))
       ADD_FAILURE() << "differs from before the run: " << d;
-    }
   }
-  std::printf("undo crash test %s: %d kill points of %ld changes restored, %d empty temporary files left unnoted\n",
-              KillShardName({shard, 0}).c_str(), kills, total, orphans);
+  std::printf("undo crash test %s: %d kill points of %ld changes restored\n", KillShardName({shard, 0}).c_str(), kills,
+              total);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, UndoCrash, ::testing::ValuesIn(KillShards(kShards)), KillShardName);

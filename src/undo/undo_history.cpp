@@ -55,6 +55,11 @@ UndoHistory ReadHistory(const nlohmann::ordered_json& manifest) {
       if (touched.at("after").is_null()) h.anyState = true;
       else h.seen.push_back(SummaryFromJson(touched.at("after")));
     }
+    if (change.contains("makes") && change.at("paths").empty()) {
+      UnnamedFile made{.pattern = AnsiText(change.at("makes"))};
+      for (const nlohmann::ordered_json& name : change.at("taken")) made.taken.push_back(AnsiText(name));
+      history.unnamed.push_back(std::move(made));
+    }
     if (change.contains("folders"))
       for (const nlohmann::ordered_json& folder : change.at("folders"))
         addFolder(AnsiText(folder.at("path")), TimeFromJson(folder.at("time")));

@@ -33,10 +33,18 @@ struct MachineFileHistory {
   bool mayReplace(const MachineFileState& now) const;
 };
 
+// A file a change made under a name the platform picked, whose name the
+// archive never heard: the run ended first.
+struct UnnamedFile {
+  std::string pattern;             // "C:\WINDOWS\TEMP\CB????.TMP"
+  std::vector<std::string> taken;  // the names of that pattern there before
+};
+
 struct UndoHistory {
   std::vector<PathHistory> paths;  // in the order of their first change
   std::vector<TouchedFolder> folders;  // each folder's time before its first change
   std::optional<MachineFileHistory> registry;
+  std::vector<UnnamedFile> unnamed;
   // The drives' own folders' times before the run, of the drives in whose
   // root the run changed something.
   std::map<char, MachineFileState> driveRoots;

@@ -21,6 +21,7 @@ class Restorer {
         result_(result) {}
 
   void run(const UndoHistory& history) {
+    for (const UnnamedFile& made : history.unnamed) removeUnnamed(made, history);
     for (auto h = history.paths.rbegin(); h != history.paths.rend(); ++h) putBack(*h);
     if (history.registry) putBack(*history.registry);
     // A killed run's replaces may have left their temporary files behind.
@@ -115,6 +116,26 @@ class Restorer {
     const unsigned wanted = was.attributes & ~kAttrDirectory;
     if ((files_.attributes(h.path, attributes) || (attributes & ~kAttrDirectory) != wanted))
       step(h.path, "set its attributes", files_.setAttributes(h.path, wanted));
+  }
+
+  // An empty file of the pattern that was not there before and that no
+  // change names: the run made it just before it ended.
+  void removeUnnamed(const UnnamedFile& made, const UndoHistory& history) {
+    const std::string folder = made.pattern.substr(0, made.pattern.rfind('\\') + 1);
+    const std::string pattern = made.pattern.substr(folder.size());
+    std::vector<std::string> names;
+    if (files_.list(folder, kMaskFiles, names)) return;
+    for (const std::string& name : names) {
+      const auto same = [&](const std::string& other) { return AnsiEqualNoCase(other, name); };
+      const auto named = [&](const PathHistory& h) { return AnsiEqualNoCase(h.path, folder + name); };
+      if (!FitsPattern(name, pattern) || std::any_of(made.taken.begin(), made.taken.end(), same) ||
+          std::any_of(history.paths.begin(), history.paths.end(), named))
+        continue;
+      PathState state;
+      if (ReadPathState(files_, folder + name, state) && state.exists && !state.directory && state.content.empty() &&
+          writable(folder + name, state))
+        step(folder + name, "remove it", files_.remove(folder + name));
+    }
   }
 
   void putBack(const MachineFileHistory& h) {

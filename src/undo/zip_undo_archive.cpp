@@ -105,6 +105,12 @@ bool ZipUndoArchive::before(const UndoChange& change, std::string& problem) {
     if (folders_.insert(ToAnsiUpper(folder.path)).second)
       folders.push_back({{"path", AnsiToUtf8(folder.path)}, {"time", ToJson(folder.time)}});
   if (!folders.empty()) entry["folders"] = std::move(folders);
+  if (!change.makes.empty()) {
+    entry["makes"] = AnsiToUtf8(change.makes);
+    nlohmann::ordered_json taken = nlohmann::ordered_json::array();
+    for (const std::string& name : change.taken) taken.push_back(AnsiToUtf8(name));
+    entry["taken"] = std::move(taken);
+  }
   if (change.registry) {
     nlohmann::ordered_json registry = {{"after", nullptr}};
     if (!keepRegistry(registry, "before", problem)) return failing(problem);

@@ -19,8 +19,19 @@ unsigned KeepingKernel::tempFileName(char drive, std::string_view prefix, unsign
   KernelWrapper::tempFileName(drive, prefix, 1, formed);
   UndoChange change{.op = "write"};
   std::string problem;
-  const std::string folder = SpelledPath(files_, FolderOf(Terminated(formed)));
+  const std::string name = Terminated(formed);
+  const std::string folder = SpelledPath(files_, FolderOf(name));
   if (TouchedFolder touched; ReadFolder(files_, folder, touched)) change.folders.push_back(touched);
+  // The number is the four digits before the extension.
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot >= 4 && name.size() - dot == 4) {
+    change.makes = folder + (folder.ends_with('\\') ? "" : "\\") +
+                   name.substr(name.rfind('\\') + 1, dot - name.rfind('\\') - 5) + "????" + name.substr(dot);
+    std::vector<std::string> names;
+    if (!files_.list(folder + (folder.ends_with('\\') ? "" : "\\"), kMaskFiles, names))
+      for (const std::string& entry : names)
+        if (FitsPattern(entry, change.makes.substr(change.makes.rfind('\\') + 1))) change.taken.push_back(entry);
+  }
   if (!archive_.before(change, problem)) {
     ReportNotKept(journal_, archive_, folder, problem);
     buffer.assign(1, '\0');

@@ -34,6 +34,13 @@ std::string SpelledPath(FileSystem& files, std::string_view path) {
   return spelled;
 }
 
+bool FitsPattern(std::string_view name, std::string_view pattern) {
+  if (name.size() != pattern.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (pattern[i] != '?' && ToAnsiUpper(name[i]) != ToAnsiUpper(pattern[i])) return false;
+  return true;
+}
+
 std::string FolderOf(std::string_view path) {
   const size_t slash = path.find_last_of('\\');
   if (slash == std::string_view::npos) return {};

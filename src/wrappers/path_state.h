@@ -18,6 +18,10 @@ bool ReadPathState(FileSystem& files, std::string_view path, PathState& state);
 // "c:\windows\win.ini"), as far as they exist; the rest as given.
 std::string SpelledPath(FileSystem& files, std::string_view path);
 
+// Whether a name fits a pattern in which each "?" stands for one character;
+// letter case does not count.
+bool FitsPattern(std::string_view name, std::string_view pattern);
+
 // The folder that holds a path ("C:\WINDOWS" for "C:\WINDOWS\WIN.INI",
 // "C:\" for "C:\CB"); empty when the path names no folder.
 std::string FolderOf(std::string_view path);

@@ -44,6 +44,12 @@ struct UndoChange {
   // A change of the registration database, which the archive keeps as the
   // machine keeps it.
   bool registry = false;
+  // A file the change makes under a name the platform picks (a temporary
+  // file): the pattern of its name ("C:\WINDOWS\TEMP\CB????.TMP") and
+  // the names of that pattern there before, so that an undo can tell it
+  // should the run end before the archive hears its name.
+  std::string makes;
+  std::vector<std::string> taken;
 };
 
 class UndoArchive {
