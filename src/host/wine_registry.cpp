@@ -22,7 +22,6 @@ class WineKeys final : public RegistryKeys {
  public:
   WineKeys(WineRegistryText text, WineRegistry::Now now) : text_(std::move(text)), now_(std::move(now)) {}
 
-  std::unique_ptr<RegistryKeys> copy() const override { return std::make_unique<WineKeys>(*this); }
   std::string text() const override { return FormatWineRegistry(text_); }
 
   bool exists(std::string_view name) const override { return name.empty() || present(FullName(name)); }
