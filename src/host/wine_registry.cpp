@@ -88,8 +88,7 @@ class WineKeys final : public RegistryKeys {
   // between them are written by Wine only as the path to it, and so here.
   WineRegistryKey& create(std::u16string_view full) {
     std::u16string_view above = Parent(full);
-    while (above.size() < full.size() && !present(above) && above.find(u'\\') != std::u16string_view::npos)
-      above = Parent(above);
+    while (!present(above) && above.find(u'\\') != std::u16string_view::npos) above = Parent(above);
     auto& keys = text_.keys;
     auto last = std::find_if(keys.rbegin(), keys.rend(), [&](const WineRegistryKey& k) { return IsSameOrBelowWine(k.name, above); });
     touch(above);
