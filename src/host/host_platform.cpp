@@ -8,9 +8,19 @@
 #include "host/host_registry.h"
 #include "host/host_run_record.h"
 #include "host/host_version_library.h"
+#include "host/wine_registry.h"
 #include "wrappers/instant_clock.h"
 
 namespace removecb {
+
+namespace {
+
+std::unique_ptr<Registry> RegistryOf(const MachineConfig& config) {
+  if (config.registryFormat == RegistryFormat::Wine) return std::make_unique<WineRegistry>(config);
+  return std::make_unique<HostRegistry>(config);
+}
+
+}  // namespace
 
 // The kernel and Program Manager work on the machine's files themselves, as
 // a platform's own kernel and Program Manager do.
@@ -21,7 +31,7 @@ struct HostServices::Parts {
         files(config),
         kernel(config, files),
         version(config),
-        registry(config),
+        registry(RegistryOf(config)),
         dde(config, files, clock, journal),
         windows(drawer),
         record(config) {}
@@ -32,7 +42,7 @@ struct HostServices::Parts {
   HostFileSystem files;
   HostKernel kernel;
   HostVersionLibrary version;
-  HostRegistry registry;
+  std::unique_ptr<Registry> registry;
   HostDdeClient dde;
   WindowSystem& windows;
   HostRunRecord record;
@@ -47,7 +57,7 @@ FileSystem& HostServices::files() { return parts_->files; }
 
 RawServices HostServices::raw() {
   Parts& p = *parts_;
-  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, p.clock, p.record};
+  return RawServices{p.kernel, p.version, p.files, *p.registry, p.dde, p.windows, p.clock, p.record};
 }
 
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,

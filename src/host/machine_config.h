@@ -7,6 +7,10 @@
 
 namespace removecb {
 
+// How the machine keeps its registration database: registry.reg, or the
+// system.reg of a Wine prefix.
+enum class RegistryFormat { Regedit4, Wine };
+
 struct MachineConfig {
   std::filesystem::path root;             // the machine directory
   std::string windowsDirectory = "C:\\WINDOWS";
@@ -18,8 +22,11 @@ struct MachineConfig {
   std::map<char, std::filesystem::path> drives;  // upper-case letter -> host folder
   bool progmanRunning = true;
   double progmanAckDelay = 0;             // seconds
+  RegistryFormat registryFormat = RegistryFormat::Regedit4;
 
-  std::filesystem::path registryFile() const { return root / "registry.reg"; }
+  std::filesystem::path registryFile() const {
+    return root / (registryFormat == RegistryFormat::Wine ? "system.reg" : "registry.reg");
+  }
 };
 
 }  // namespace removecb
