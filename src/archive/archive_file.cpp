@@ -5,10 +5,10 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <utility>
@@ -84,7 +84,7 @@ struct ArchiveFile {
       if (written < 0 && errno != EEXIST) break;
     }
     if (written < 0) return fail(ZIP_ER_TMPOPEN);
-    writeAt = writtenSize = 0;
+    writeAt = writtenSize = writeBufferAt = 0;
     return 0;
   }
 
