@@ -168,32 +168,31 @@ TEST_F(HostFileSystemTest, XattrValuesOfOtherWritersAreRead) {
   }
 }
 
-TEST_F(HostFileSystemTest, DateIsTheLocalTimeToTheSecond) {
+// Runs body with the local time three hours east of UTC, no daylight saving.
+Err ThreeHoursEast(const std::function<Err()>& body) {
   const char* old = std::getenv("TZ");
   std::string saved = old ? old : "";
-  setenv("TZ", "XYZ-3", 1);  // three hours east of UTC, no daylight saving
+  setenv("TZ", "XYZ-3", 1);
   tzset();
+  Err e = body();
+  old ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
+  return e;
+}
+
+TEST_F(HostFileSystemTest, DateIsTheLocalTimeToTheSecond) {
   machine.writeFile("C:\\F.TXT", "12345");
   struct timespec times[2] = {{839939130, 0}, {839939130, 0}};  // 1996-08-13 12:25:30 UTC
   ASSERT_EQ(utimensat(AT_FDCWD, machine.host("C:\\F.TXT").c_str(), times, 0), 0);
   FileTime time;
-  Err e = files.modified("C:\\F.TXT", time);
-  old ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
-  tzset();
-  ASSERT_EQ(e, kNoError);
+  ASSERT_EQ(ThreeHoursEast([&] { return files.modified("C:\\F.TXT", time); }), kNoError);
   EXPECT_EQ(time, (FileTime{1996, 8, 13, 15, 25, 30}));
 }
 
 TEST_F(HostFileSystemTest, SetModifiedTakesTheDateAsLocalTime) {
-  const char* old = std::getenv("TZ");
-  std::string saved = old ? old : "";
-  setenv("TZ", "XYZ-3", 1);  // three hours east of UTC, no daylight saving
-  tzset();
   machine.writeFile("C:\\F.TXT", "12345");
-  Err e = files.setModified("C:\\F.TXT", FileTime{1996, 8, 13, 15, 25, 30});
-  old ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
-  tzset();
-  ASSERT_EQ(e, kNoError);
+  ASSERT_EQ(ThreeHoursEast([&] { return files.setModified("C:\\F.TXT", FileTime{1996, 8, 13, 15, 25, 30}); }),
+            kNoError);
   struct stat status {};
   ASSERT_EQ(stat(machine.host("C:\\F.TXT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mtime, 839939130) << "1996-08-13 12:25:30 UTC";

@@ -5,10 +5,10 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
 #include <memory>
 #include <random>
 #include <utility>
@@ -84,7 +84,7 @@ struct ArchiveFile {
       if (written < 0 && errno != EEXIST) break;
     }
     if (written < 0) return fail(ZIP_ER_TMPOPEN);
-    writeAt = writtenSize = 0;
+    writeAt = writtenSize = writeBufferAt = 0;
     return 0;
   }
 
@@ -167,6 +167,14 @@ struct ArchiveFile {
     }
   }
 
+  zip_int64_t seek(off_t& at, off_t size, void* data, zip_uint64_t length) {
+    const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(at),
+                                                          static_cast<zip_uint64_t>(size), data, length, &error);
+    if (to < 0) return -1;
+    at = to;
+    return 0;
+  }
+
   zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
       case ZIP_SOURCE_OPEN:
@@ -180,27 +188,16 @@ struct ArchiveFile {
         return stat(data, length);
       case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&error, data, length);
-      case ZIP_SOURCE_SEEK: {
-        const zip_int64_t to = zip_source_seek_compute_offset(
-            static_cast<zip_uint64_t>(readAt), static_cast<zip_uint64_t>(fileSize), data, length, &error);
-        if (to < 0) return -1;
-        readAt = to;
-        return 0;
-      }
+      case ZIP_SOURCE_SEEK:
+        return seek(readAt, fileSize, data, length);
       case ZIP_SOURCE_TELL:
         return readAt;
       case ZIP_SOURCE_BEGIN_WRITE:
         return beginWrite();
       case ZIP_SOURCE_WRITE:
         return write(data, length);
-      case ZIP_SOURCE_SEEK_WRITE: {
-        const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(writeAt),
-                                                              static_cast<zip_uint64_t>(writtenSize), data, length,
-                                                              &error);
-        if (to < 0) return -1;
-        writeAt = to;
-        return 0;
-      }
+      case ZIP_SOURCE_SEEK_WRITE:
+        return seek(writeAt, writtenSize, data, length);
       case ZIP_SOURCE_TELL_WRITE:
         return writeAt;
       case ZIP_SOURCE_COMMIT_WRITE:

@@ -44,7 +44,16 @@ FileTime FromUnix(std::time_t when) {
 
 }  // namespace
 
-ZipArchive::ZipArchive(zip_source* source, zip* archive) : source_(source), archive_(archive) { indexNames(); }
+ZipArchive::ZipArchive(const std::filesystem::path& path, zip_source* source, zip* archive)
+    : path_(path), source_(source), archive_(archive) {
+  indexNames();
+}
+
+bool ZipArchive::usable(std::string& problem) const {
+  if (archive_ != nullptr) return true;
+  problem = path_.string() + ": could not be read again after its last commit";
+  return false;
+}
 
 void ZipArchive::indexNames() {
   index_.clear();
@@ -80,7 +89,7 @@ std::unique_ptr<ZipArchive> ZipArchive::attach(zip_source* source, const std::fi
     return nullptr;
   }
   zip_error_fini(&error);
-  std::unique_ptr<ZipArchive> result(new ZipArchive(source, archive));
+  std::unique_ptr<ZipArchive> result(new ZipArchive(path, source, archive));
   for (const std::string& name : result->names()) {
     if (!IsMemberName(name)) {
       problem = path.string() + ": holds a member named \"" + name + "\"";
@@ -99,10 +108,7 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const std::filesystem::path& path, 
 }
 
 bool ZipArchive::put(const ZipMember& member, std::string& problem) {
-  if (archive_ == nullptr) {
-    problem = "the archive could not be read again after its last commit";
-    return false;
-  }
+  if (!usable(problem)) return false;
   if (!IsMemberName(member.name)) {
     problem = "\"" + member.name + "\" is no relative name of a member";
     return false;
@@ -155,10 +161,7 @@ bool ZipArchive::put(const ZipMember& member, std::string& problem) {
 
 std::optional<ZipMember> ZipArchive::get(std::string_view name, std::string& problem) const {
   const std::string named(name);
-  if (archive_ == nullptr) {
-    problem = "the archive could not be read again after its last commit";
-    return std::nullopt;
-  }
+  if (!usable(problem)) return std::nullopt;
   if (auto put = pending_.find(name); put != pending_.end()) return *put->second;
   const auto found = index_.find(name);
   if (found == index_.end()) {
@@ -209,14 +212,11 @@ std::vector<std::string> ZipArchive::names() const {
 }
 
 bool ZipArchive::commit(std::string& problem) {
-  if (archive_ == nullptr) {
-    problem = "the archive could not be read again after its last commit";
-    return false;
-  }
+  if (!usable(problem)) return false;
   if (pending_.empty()) return true;
   // Closing writes the archive; a failed close leaves it open as it was.
   if (zip_close(archive_) != 0) {
-    problem = LibzipProblem(archive_);
+    problem = path_.string() + ": " + LibzipProblem(archive_);
     return false;
   }
   pending_.clear();

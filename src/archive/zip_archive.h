@@ -55,11 +55,13 @@ class ZipArchive {
   bool commit(std::string& problem);
 
  private:
-  ZipArchive(zip_source* source, zip* archive);
+  ZipArchive(const std::filesystem::path& path, zip_source* source, zip* archive);
   void indexNames();
+  bool usable(std::string& problem) const;
   static std::unique_ptr<ZipArchive> attach(zip_source* source, const std::filesystem::path& path,
                                             std::string& problem);
 
+  std::filesystem::path path_;
   zip_source* source_;  // the file on disk, ours to keep across commits
   zip* archive_;        // null once a reopening after a commit failed
   // Members by their names as stored: libzip finds a name only as it reads

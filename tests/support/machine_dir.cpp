@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "common/ansi.h"
+#include "host/local_file_time.h"
 
 namespace removecb::test {
 
@@ -126,16 +127,8 @@ bool HostSupportsXattrs(const fs::path& directory) {
 }
 
 void SetModified(const fs::path& file, const FileTime& local) {
-  std::tm parts{};
-  parts.tm_year = local.year - 1900;
-  parts.tm_mon = local.month - 1;
-  parts.tm_mday = local.day;
-  parts.tm_hour = local.hour;
-  parts.tm_min = local.minute;
-  parts.tm_sec = local.second;
-  parts.tm_isdst = -1;
   struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = std::mktime(&parts);
+  times[0].tv_sec = times[1].tv_sec = HostTime(local);
   times[0].tv_nsec = times[1].tv_nsec = 0;
   if (utimensat(AT_FDCWD, file.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch_folder.h"
@@ -264,6 +265,48 @@ TEST_F(Win32FileSystemTest, DatesAreLocalTimeWithTheOffsetOfTheirOwnDate) {
     ASSERT_EQ(files.modified(folder / d.name, local), kNoError);
     EXPECT_EQ(local, (FileTime{1996, d.utc.wMonth, 16, 2, 22, 0})) << d.name;
   }
+}
+
+TEST_F(Win32FileSystemTest, FoldersAreMadeOnlyWhereNothingIsAndTheirParentIs) {
+  folder.write("file.txt", "x");
+  ASSERT_EQ(files.makeDirectory(folder / "Made"), kNoError);
+  ASSERT_EQ(files.makeDirectory(folder / "made\\Sub"), kNoError);
+  EXPECT_EQ(attributesOf("Made\\Sub"), kAttrDirectory);
+  EXPECT_EQ(found(folder / "MADE", kMaskFilesAndDirectories), "Made");
+  for (const auto& [name, error] : std::vector<std::pair<std::string, Err>>{
+           {"MADE", kPathFileAccessError},
+           {"file.txt", kPathFileAccessError},
+           {"missing\\x", kPathNotFound},
+           {"file.txt\\x", kPathNotFound},
+       })
+    EXPECT_EQ(files.makeDirectory(folder / name), error) << name;
+  EXPECT_EQ(files.makeDirectory(folder.path().substr(0, 3)), kPathFileAccessError) << "a drive's root";
+}
+
+// The runner sets TZ=Europe/Berlin: 02:22 is 01:22 UTC in winter, 00:22 in summer.
+TEST_F(Win32FileSystemTest, SetModifiedTakesTheOffsetOfTheDateItSets) {
+  folder.write("winter.txt", "x", FILE_ATTRIBUTE_READONLY);
+  folder.makeFolder("summer");
+  const unsigned attributes = attributesOf("winter.txt");
+  const std::pair<const char*, FileTime> dated[] = {{"winter.txt", {1996, 1, 16, 2, 22, 0}},
+                                                    {"summer", {1996, 7, 16, 2, 22, 0}}};
+  for (const auto& [name, time] : dated) {
+    ASSERT_EQ(files.setModified(folder / name, time), kNoError) << name;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA((folder / name).c_str(), GetFileExInfoStandard, &data));
+    SYSTEMTIME utc;
+    ASSERT_TRUE(FileTimeToSystemTime(&data.ftLastWriteTime, &utc));
+    EXPECT_EQ(utc.wHour, time.month == 1 ? 1 : 0) << name;
+    EXPECT_EQ(utc.wMinute, 22) << name;
+    FileTime local;
+    ASSERT_EQ(files.modified(folder / name, local), kNoError);
+    EXPECT_EQ(local, time) << name;
+  }
+  EXPECT_EQ(attributesOf("winter.txt"), attributes) << "read-only, and only dated";
+  const FileTime time{1996, 1, 16, 2, 22, 0};
+  EXPECT_EQ(files.setModified(folder / "missing.txt", time), kFileNotFound);
+  EXPECT_EQ(files.setModified(folder / "missing\\f.txt", time), kPathNotFound);
+  EXPECT_EQ(files.setModified(folder / "winter.txt", FileTime{1996, 2, 30, 0, 0, 0}), kIllegalFunctionCall);
 }
 
 }  // namespace
