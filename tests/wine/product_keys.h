@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "wine/wine_prefix.h"
+
 namespace removecb::wine {
 
 struct ProductKey {
@@ -22,5 +24,9 @@ std::vector<ProductKey> ProductKeysOf(const std::filesystem::path& registryReg);
 // "key|" for each key and "key|name=value" for each value, sorted: the form
 // in which WinePrefix::classesKeys reads them back.
 std::vector<std::string> KeyLines(const std::vector<ProductKey>& keys);
+
+// The product's keys in a prefix's registry, read back with wine reg, in the
+// same form.
+std::vector<std::string> ProductKeysIn(WinePrefix& prefix);
 
 }  // namespace removecb::wine

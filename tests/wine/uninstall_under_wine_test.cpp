@@ -12,6 +12,7 @@
 
 #include "support/lock_holder.h"
 #include "support/scenario.h"
+#include "support/window_driver.h"
 #include "wine/cram_box_in_prefix.h"
 #include "wine/drive_tree.h"
 #include "wine/product_keys.h"
@@ -27,15 +28,6 @@ using testing::RunResult;
 using testing::Scenario;
 using namespace std::chrono_literals;
 
-// The transcript's message boxes, one JSON line each.
-std::vector<std::string> MessageLines(const std::string& transcript) {
-  std::vector<std::string> lines;
-  std::istringstream in(transcript);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("{\"ev\":\"msgbox\"", 0) == 0) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> MessageLines(const RunResult& r) {
   std::vector<std::string> lines;
   for (const Event& e : r.ofKind("msgbox")) lines.push_back(JsonObject(e));
@@ -44,13 +36,6 @@ std::vector<std::string> MessageLines(const RunResult& r) {
 
 std::vector<std::string> ProductKeys(const Scenario& machine) {
   return KeyLines(ProductKeysOf(machine.dir() / "registry.reg"));
-}
-
-std::vector<std::string> ProductKeys(WinePrefix& prefix) {
-  std::vector<std::string> lines = prefix.classesKeys(".zip");
-  for (std::string& line : prefix.classesKeys("Cram-Box_auto_file")) lines.push_back(std::move(line));
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 // Program Manager's files on the Linux machine, which Wine's shell keeps
@@ -126,7 +111,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   const std::string winIniBefore = FileText(winIni);
   const fs::path group = GroupFolder(prefix);
   const bool groupBefore = fs::exists(group);
-  const std::vector<std::string> keysBefore = ProductKeys(prefix);
+  const std::vector<std::string> keysBefore = ProductKeysIn(prefix);
 
   // The Linux build on the machine directory.
   const DriveTree linuxBefore = TreeOfDrive(machine.dir() / "drive_c");
@@ -165,7 +150,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
     for (std::string& line : expected)
       if (auto at = line.find(c.linuxText.second); at != std::string::npos)
         line.replace(at, c.linuxText.second.size(), c.linuxText.first);
-  EXPECT_EQ(MessageLines(FileText(transcript)), expected);
+  EXPECT_EQ(test::TranscriptLines(transcript, "msgbox"), expected);
   EXPECT_EQ(status, ExitStatus(linux.end.outcome)) << FileText(transcript);
   EXPECT_TRUE(linux.unused.empty());
 
@@ -178,7 +163,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   }
 
   // The registry as the Linux build left its own; untouched where that was.
-  EXPECT_EQ(ProductKeys(prefix), c.install ? ProductKeys(machine) : keysBefore);
+  EXPECT_EQ(ProductKeysIn(prefix), c.install ? ProductKeys(machine) : keysBefore);
 
   // The group went where the Linux build's went; nothing else changed.
   EXPECT_EQ(fs::exists(group), groupBefore && machine.exists(layout.group()));

@@ -1,0 +1,172 @@
+// One Wine prefix with Cram-Box installed as a new user installs it, copied
+// twice: the Linux build uninstalls from one copy given as its machine
+// directory, removecb.exe under Wine from the other, both from the same
+// response file. They must show the same messages in the same order, end
+// with the same status, and leave drive C:, WIN.INI, the group's folder and
+// the registry alike. And the Linux build keeps off a prefix that a
+// wineserver owns.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "support/disk_snapshot.h"
+#include "support/removecb_command.h"
+#include "support/scenario.h"
+#include "support/window_driver.h"
+#include "wine/cram_box_in_prefix.h"
+#include "wine/drive_tree.h"
+#include "wine/product_keys.h"
+#include "wine/wine_prefix.h"
+
+namespace removecb::wine {
+namespace {
+
+namespace fs = std::filesystem;
+using machine::WindowsRelease;
+using testing::Scenario;
+using ::testing::HasSubstr;
+using namespace std::chrono_literals;
+
+// What a build showed on its copy, how it ended, and when it ran.
+struct BuildRun {
+  std::vector<std::string> messages;
+  std::optional<int> status;
+  RunSpan span;
+  std::string errors;  // the Linux build's standard error
+};
+
+// A file time may lag the clock by a tick of the kernel's.
+fs::file_time_type Now(std::chrono::seconds shift) { return fs::file_time_type::clock::now() + shift; }
+
+BuildRun RunLinuxBuild(WinePrefix& copy, const fs::path& answers) {
+  const fs::path transcript = copy.work() / "linux.jsonl";
+  BuildRun run;
+  run.span.from = Now(-1s);
+  const test::CommandResult result =
+      test::RunWithin({REMOVECB_BINARY, "--machine", copy.dir().string(), "--answers", answers.string(),
+                       "--transcript", transcript.string(), "--clock", "instant"},
+                      120s, copy.environment(false));
+  run.span.to = Now(1s);
+  run.status = result.status;
+  run.errors = result.errors;
+  run.messages = test::TranscriptLines(transcript, "msgbox");
+  return run;
+}
+
+BuildRun RunWindowsBuild(WinePrefix& copy, const fs::path& answers) {
+  const fs::path transcript = copy.work() / "windows.jsonl";
+  copy.startServer();
+  BuildRun run;
+  run.span.from = Now(-1s);
+  run.status = copy.run({WindowsProgram("removecb").string(), "--answers", WinePrefix::windowsPath(answers),
+                         "--transcript", WinePrefix::windowsPath(transcript), "--clock", "instant"});
+  run.span.to = Now(1s);
+  run.messages = test::TranscriptLines(transcript, "msgbox");
+  return run;
+}
+
+struct PrefixCase {
+  const char* name;
+  WindowsRelease release;  // of the machine the product is installed from
+  WindowsVersion version;  // the prefix's
+  std::string answers;
+};
+
+void PrintTo(const PrefixCase& c, std::ostream* out) { *out << c.name; }
+
+class PrefixAgainstWindowsBuild : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
+  const PrefixCase& c = GetParam();
+  Scenario machine({.windows = c.release});
+  std::unique_ptr<WinePrefix> linux, windows;
+  DriveTree before;
+  {
+    WinePrefix installed(c.version, true);
+    // No user.exe: a prefix has none.
+    InstallCramBox(installed, machine, {});
+    installed.stopServer();
+    before = TreeOfDrive(installed.driveC());
+    linux = WinePrefix::CopyOf(installed, false);
+    windows = WinePrefix::CopyOf(installed, true);
+  }
+  const fs::path answers = linux->work() / "answers.txt";
+  std::ofstream(answers, std::ios::binary) << c.answers;
+
+  // The Linux build with no wineserver of the prefix; then one for wine reg.
+  const BuildRun onLinux = RunLinuxBuild(*linux, answers);
+  linux->startServer();
+  const BuildRun underWine = RunWindowsBuild(*windows, answers);
+
+  // Not alike by both doing nothing: the Windows build uninstalled.
+  EXPECT_EQ(underWine.status, 0);
+  EXPECT_FALSE(fs::exists(GroupFolder(*windows)));
+
+  EXPECT_EQ(onLinux.messages, underWine.messages);
+  EXPECT_EQ(onLinux.status, underWine.status) << onLinux.errors;
+  EXPECT_EQ(FileText(PrefixPath(*linux, "C:\\windows\\win.ini")),
+            FileText(PrefixPath(*windows, "C:\\windows\\win.ini")));
+  EXPECT_EQ(fs::exists(GroupFolder(*linux)), fs::exists(GroupFolder(*windows)));
+  EXPECT_EQ(ProductKeysIn(*linux), ProductKeysIn(*windows));
+  EXPECT_THAT(DriveDifferences(before, linux->driveC(), onLinux.span, windows->driveC(), underWine.span, {}),
+              ::testing::IsEmpty());
+}
+
+// The missing user.exe's error first; then the whole uninstall.
+const std::string kAnswers = "OK  # the missing user.exe\n" + testing::kAllYes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, PrefixAgainstWindowsBuild,
+    ::testing::Values(PrefixCase{"Windows95", WindowsRelease::Windows95, WindowsVersion::Win95, kAnswers},
+                      PrefixCase{"Windows31", WindowsRelease::Windows31, WindowsVersion::Win31, kAnswers},
+                      PrefixCase{"DefaultVersion", WindowsRelease::Windows95, WindowsVersion::Default, kAnswers}),
+    [](const ::testing::TestParamInfo<PrefixCase>& param) { return param.param.name; });
+
+// The paths whose snapshot entries differ.
+std::vector<std::string> ChangedPaths(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+  std::vector<std::string> paths;
+  for (const auto& [path, entry] : before)
+    if (auto now = after.find(path); now == after.end() || now->second != entry) paths.push_back(path);
+  for (const auto& [path, entry] : after)
+    if (!before.count(path)) paths.push_back(path);
+  return paths;
+}
+
+// The Linux build started with the server's temporary folder, or with
+// another one, as from another shell.
+class LinuxBuildOnServedPrefix : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LinuxBuildOnServedPrefix, RefusesAndChangesNothing) {
+  const bool serversTemporaryFolder = GetParam();
+  Scenario machine({.windows = WindowsRelease::Windows95});
+  WinePrefix prefix(WindowsVersion::Win95, false);
+  InstallCramBox(prefix, machine, {.group = false});
+  // A server with nothing of its own left to write back into the prefix.
+  prefix.stopServer();
+  prefix.startServer();
+  const fs::path answers = prefix.work() / "answers.txt";
+  std::ofstream(answers, std::ios::binary) << kAnswers;
+  const auto before = test::DiskSnapshot(prefix.dir());
+
+  const std::vector<std::string> environment = serversTemporaryFolder
+                                                  ? prefix.environment(false)
+                                                  : std::vector<std::string>{"TMPDIR=" + fs::temp_directory_path().string()};
+  const test::CommandResult result = test::RunWithin(
+      {REMOVECB_BINARY, "--machine", prefix.dir().string(), "--answers", answers.string(), "--clock", "instant"}, 60s,
+      environment);
+
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.errors, HasSubstr("wineserver"));
+  EXPECT_THAT(ChangedPaths(before, test::DiskSnapshot(prefix.dir())), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TemporaryFolders, LinuxBuildOnServedPrefix, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "TheServers" : "Another";
+                         });
+
+}  // namespace
+}  // namespace removecb::wine
