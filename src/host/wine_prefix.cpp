@@ -49,7 +49,8 @@ bool IsWinePrefix(const fs::path& dir) {
 bool LoadWinePrefix(const fs::path& prefix, MachineConfig& config, std::string& problem) {
   if (WineserverRunning(prefix)) {
     problem = "a wineserver of this Wine prefix is running, and it owns the prefix's registry; end it with "
-              "\"WINEPREFIX=" + prefix.string() + " wineserver -k\" and try again";
+              "\"WINEPREFIX=" + prefix.string() + " wineserver -k\" (where it was started, TMPDIR alike) "
+              "and try again";
     return false;
   }
   config.winePrefix = true;
