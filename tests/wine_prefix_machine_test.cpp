@@ -62,6 +62,64 @@ TEST(WinePrefixMachine, SettingsOfAFreshPrefix) {
   EXPECT_EQ(config.drives, (std::map<char, fs::path>{{'C', prefix.root() / "drive_c"}}));
 }
 
+// user.reg with the keys given, as Wine writes them.
+std::string UserReg(const std::string& keys) {
+  return "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n" + keys;
+}
+
+std::string WineVersionKey(const std::string& name) {
+  return "\n[Software\\\\Wine] 1798179798\n#time=1dd94386eaef7bc\n\"Version\"=\"" + name + "\"\n";
+}
+
+// As the Windows build is told under Wine: Windows 95 and every later
+// version 3.95, NT 3.51 3.10; the name as Wine spells it, or Wine's default.
+TEST(WinePrefixMachine, VersionFromUserReg) {
+  struct Case {
+    std::string name;
+    const char* windows;
+    const char* dos;
+  };
+  for (const Case& c : {Case{"win31", "3.10", "6.22"}, Case{"win95", "3.95", "7.00"}, Case{"win98", "3.95", "7.10"},
+                        Case{"winme", "3.95", "8.00"}, Case{"win30", "3.00", "6.22"}, Case{"nt351", "3.10", "5.00"},
+                        Case{"nt40", "3.95", "5.00"}, Case{"winxp", "3.95", "5.00"}, Case{"win10", "3.95", "5.00"},
+                        Case{"WIN31", "3.95", "5.00"}, Case{"win3.1", "3.95", "5.00"}}) {
+    SCOPED_TRACE(c.name);
+    FakePrefix prefix;
+    prefix.write("user.reg", UserReg(WineVersionKey(c.name)));
+    const MachineConfig config = Loaded(prefix);
+    EXPECT_EQ(config.version, c.windows);
+    EXPECT_EQ(config.dosVersion, c.dos);
+  }
+}
+
+// The temporary folder is GetTempPath's (TMP, else TEMP); the Start Menu is
+// the one Shell Folders names, whoever the users are. Texts that are no
+// full path on a drive of the prefix are passed over.
+TEST(WinePrefixMachine, TemporaryFolderAndStartMenuFromUserReg) {
+  FakePrefix prefix;
+  fs::create_directories(prefix.root() / "drive_c/users/bob");
+  prefix.write("user.reg", UserReg(
+      "\n[Environment] 1798179798\n\"TEMP\"=\"C:\\\\users\\\\bob\\\\Temp\"\n"
+      "\"TMP\"=str(2):\"%USERPROFILE%\\\\Temp\"\n"
+      "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1798179798\n"
+      "\"Programs\"=\"C:\\\\users\\\\bob\\\\Start Menu\\\\Programs\\\\\"\n"));
+  const MachineConfig config = Loaded(prefix);
+  EXPECT_EQ(config.temp, "C:\\users\\bob\\Temp");
+  EXPECT_EQ(config.programsFolder, "C:\\users\\bob\\Start Menu\\Programs");
+}
+
+TEST(WinePrefixMachine, UserRegThatCannotBeReadIsAUsageError) {
+  for (const char* text : {"", "REGEDIT4\n", "WINE REGISTRY Version 2\n[Software\\\\Wine\n"}) {
+    SCOPED_TRACE(text);
+    FakePrefix prefix;
+    prefix.write("user.reg", text);
+    MachineConfig config;
+    std::string problem;
+    EXPECT_FALSE(LoadMachine(prefix.root(), config, problem));
+    EXPECT_NE(problem.find("user.reg"), std::string::npos) << problem;
+  }
+}
+
 // Only a link that leads, on its text alone, to a real folder inside the
 // prefix is a drive.
 TEST(WinePrefixMachine, DrivesFromDosdevices) {

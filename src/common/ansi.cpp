@@ -117,11 +117,4 @@ std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
   return out;
 }
 
-std::string Utf16ToAnsi(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size());
-  for (char16_t unit : utf16) out += static_cast<char>(FromCodePoint(unit).value_or('?'));
-  return out;
-}
-
 }  // namespace removecb

@@ -1,5 +1,5 @@
 // Texts in the Windows ANSI code page (1252): letter case and conversion to
-// and from UTF-8 (and from UTF-16).
+// and from UTF-8.
 #pragma once
 
 #include <optional>
@@ -21,7 +21,5 @@ std::optional<char> CodePointToAnsi(char32_t cp);
 std::string AnsiToUtf8(std::string_view ansi);
 // None when the text holds a character that code page 1252 lacks.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
-// UTF-16 code units; a character that code page 1252 lacks becomes "?".
-std::string Utf16ToAnsi(std::u16string_view utf16);
 
 }  // namespace removecb

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/ansi.h"
+#include "host/regular_file.h"
 #include "host/wine_drives.h"
+#include "host/wine_registry_text.h"
 #include "host/wine_version.h"
 #include "host/wineserver_probe.h"
 #include "platform/windows_path.h"
@@ -40,6 +43,49 @@ std::string OnlyUser(const fs::path& driveC) {
   return found.size() == 1 ? found.front() : std::string();
 }
 
+// A full path on one of the machine's drives, as Wine's settings hold
+// them, without a trailing backslash; none for anything else (a text with
+// %VARIABLES% among them).
+std::optional<std::string> FullPath(std::optional<std::string> text, const MachineConfig& config) {
+  WindowsPath path;
+  if (!text || text->size() < 3 || (*text)[1] != ':' || (*text)[2] != '\\' || ParseWindowsPath(*text, path) ||
+      !config.drives.count(path.drive) || text->find('%') != std::string::npos)
+    return std::nullopt;
+  if (text->size() > 3 && text->back() == '\\') text->pop_back();
+  return text;
+}
+
+std::optional<WineRegistryText> ReadUserRegistry(const fs::path& prefix, std::string& problem) {
+  std::string text;
+  if (ReadRegularFile(prefix / "user.reg", text) != RegularFileRead::Read) {
+    problem = "user.reg cannot be read";
+    return std::nullopt;
+  }
+  auto registry = ParseWineRegistry(text);
+  if (!registry) problem = "user.reg is not in Wine's registry format";
+  return registry;
+}
+
+// The user's settings that the Windows build sees under Wine: the version,
+// GetTempPath's folder (TMP, else TEMP, of the user's environment) and the
+// Start Menu that Wine's shell keeps the groups in.
+void ApplyUserSettings(const WineRegistryText& user, MachineConfig& config) {
+  const SixteenBitVersions versions = WineVersions(WineStringValue(user, "Software\\Wine", "Version"));
+  config.version = versions.windows;
+  config.dosVersion = versions.dos;
+  const std::string name = OnlyUser(config.drives.at('C'));
+  const std::string home = name.empty() ? std::string() : "C:\\users\\" + name;
+  auto temp = FullPath(WineStringValue(user, "Environment", "TMP"), config);
+  if (!temp) temp = FullPath(WineStringValue(user, "Environment", "TEMP"), config);
+  config.temp = temp ? *temp : home.empty() ? config.windowsDirectory : home + "\\Temp";
+  const auto programs = FullPath(
+      WineStringValue(user, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs"),
+      config);
+  config.programsFolder = programs ? *programs
+                          : home.empty() ? std::string()
+                                         : home + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
+}
+
 }  // namespace
 
 bool IsWinePrefix(const fs::path& dir) {
@@ -60,14 +106,10 @@ bool LoadWinePrefix(const fs::path& prefix, MachineConfig& config, std::string& 
     return false;
   }
   config.windowsDirectory = "C:\\windows";
-  const SixteenBitVersions versions = WineVersions(std::nullopt);
-  config.version = versions.windows;
-  config.dosVersion = versions.dos;
   config.userExeFromFiles = true;
-  const std::string user = OnlyUser(config.drives.at('C'));
-  config.temp = user.empty() ? config.windowsDirectory : "C:\\users\\" + user + "\\Temp";
-  if (!user.empty())
-    config.programsFolder = "C:\\users\\" + user + "\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
+  const auto user = ReadUserRegistry(prefix, problem);
+  if (!user) return false;
+  ApplyUserSettings(*user, config);
   return true;
 }
 

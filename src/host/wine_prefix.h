@@ -14,7 +14,8 @@ bool IsWinePrefix(const std::filesystem::path& dir);
 
 // The prefix's drives, Windows directory C:\windows, versions, temporary
 // folder and Start Menu into config. False with a message for the user when
-// its wineserver runs or drive C: leads nowhere inside it.
+// its wineserver runs, drive C: leads nowhere inside it, or user.reg cannot
+// be read: the version it holds decides what the run does.
 bool LoadWinePrefix(const std::filesystem::path& prefix, MachineConfig& config, std::string& problem);
 
 }  // namespace removecb

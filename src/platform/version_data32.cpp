@@ -23,17 +23,17 @@ std::size_t Aligned(std::size_t at) { return (at + 3) & ~std::size_t{3}; }
 
 // UTF-16 code units from at up to their NUL (or end), in the ANSI code page.
 std::string AnsiText(std::string_view data, std::size_t at, std::size_t end, std::size_t& after) {
-  std::u16string wide;
+  std::string ansi;
   for (; at + 1 < end; at += 2) {
     const char16_t unit = WordAt(data, at);
     if (unit == u'\0') {
       at += 2;
       break;
     }
-    wide += unit;
+    ansi += CodePointToAnsi(unit).value_or('?');
   }
   after = at;
-  return Utf16ToAnsi(wide);
+  return ansi;
 }
 
 // The block at the start of data (which holds it all): the key, the value,
