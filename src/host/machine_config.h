@@ -8,6 +8,10 @@
 
 namespace removecb {
 
+// How the machine keeps its registration database: registry.reg, or the
+// system.reg of a Wine prefix.
+enum class RegistryFormat { Regedit4, Wine };
+
 struct MachineConfig {
   std::filesystem::path root;             // the machine directory
   std::string windowsDirectory = "C:\\WINDOWS";
@@ -19,6 +23,7 @@ struct MachineConfig {
   std::map<char, std::filesystem::path> drives;  // upper-case letter -> host folder
   bool progmanRunning = true;
   double progmanAckDelay = 0;             // seconds
+  RegistryFormat registryFormat = RegistryFormat::Regedit4;
 
   // A Wine prefix: drives from dosdevices/, settings from user.reg.
   bool winePrefix = false;
@@ -29,7 +34,9 @@ struct MachineConfig {
   // than made from userExeVersion.
   bool userExeFromFiles = false;
 
-  std::filesystem::path registryFile() const { return root / "registry.reg"; }
+  std::filesystem::path registryFile() const {
+    return root / (registryFormat == RegistryFormat::Wine ? "system.reg" : "registry.reg");
+  }
 };
 
 }  // namespace removecb

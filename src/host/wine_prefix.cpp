@@ -100,6 +100,7 @@ bool LoadWinePrefix(const fs::path& prefix, MachineConfig& config, std::string& 
     return false;
   }
   config.winePrefix = true;
+  config.registryFormat = RegistryFormat::Wine;
   config.drives = WineDrives(prefix);
   if (!config.drives.count('C')) {
     problem = "dosdevices/c: does not lead to a folder inside the Wine prefix";
