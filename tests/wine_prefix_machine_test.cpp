@@ -52,6 +52,7 @@ TEST(WinePrefixMachine, SettingsOfAFreshPrefix) {
   fs::remove_all(prefix.root() / "drive_c/users/alice/Temp");
   const MachineConfig config = Loaded(prefix);
   EXPECT_TRUE(config.winePrefix);
+  EXPECT_EQ(config.registryFile(), prefix.root() / "system.reg");
   EXPECT_EQ(config.windowsDirectory, "C:\\windows");
   // Wine 8's default, Windows 7, as a 16-bit program is told it.
   EXPECT_EQ(config.version, "3.95");
