@@ -174,6 +174,15 @@ TEST(WinePrefixMachine, RecognisedOnlyWithItsThreeParts) {
   }
 }
 
+TEST(WinePrefixMachine, ItsDriveCGivenAloneNamesThePrefix) {
+  FakePrefix prefix;
+  MachineConfig config;
+  std::string problem;
+  EXPECT_FALSE(LoadMachine(prefix.root() / "drive_c", config, problem));
+  EXPECT_NE(problem.find("give the prefix itself, --machine " + prefix.root().string() + ")"), std::string::npos)
+      << problem;
+}
+
 TEST(WinePrefixMachine, MachineIniOverridesEachSettingItGives) {
   FakePrefix prefix;
   fs::create_directories(prefix.root() / "other");
