@@ -52,6 +52,7 @@ TEST(WinePrefixMachine, SettingsOfAFreshPrefix) {
   fs::remove_all(prefix.root() / "drive_c/users/alice/Temp");
   const MachineConfig config = Loaded(prefix);
   EXPECT_TRUE(config.winePrefix);
+  EXPECT_EQ(config.registryFile(), prefix.root() / "system.reg");
   EXPECT_EQ(config.windowsDirectory, "C:\\windows");
   // Wine 8's default, Windows 7, as a 16-bit program is told it.
   EXPECT_EQ(config.version, "3.95");
@@ -171,6 +172,15 @@ TEST(WinePrefixMachine, RecognisedOnlyWithItsThreeParts) {
     EXPECT_EQ(config.version, "3.10");
     EXPECT_EQ(config.windowsDirectory, "C:\\WINDOWS");
   }
+}
+
+TEST(WinePrefixMachine, ItsDriveCGivenAloneNamesThePrefix) {
+  FakePrefix prefix;
+  MachineConfig config;
+  std::string problem;
+  EXPECT_FALSE(LoadMachine(prefix.root() / "drive_c", config, problem));
+  EXPECT_NE(problem.find("give the prefix itself, --machine " + prefix.root().string() + ")"), std::string::npos)
+      << problem;
 }
 
 TEST(WinePrefixMachine, MachineIniOverridesEachSettingItGives) {

@@ -218,6 +218,12 @@ bool LoadMachine(const fs::path& dir, MachineConfig& config, std::string& proble
       !ApplySettings(config.root, ini, config, problem)) {
     const bool there = fs::symlink_status(file, error).type() != fs::file_type::not_found;
     problem = (there ? file : config.root).string() + ": " + problem;
+    // A prefix's drive C: given for the prefix: its drives are the prefix's.
+    fs::path given = config.root.lexically_normal();
+    if (given.filename().empty()) given = given.parent_path();
+    const fs::path parent = given.parent_path();
+    if (!there && IsWinePrefix(parent))
+      problem += " (this is in a Wine prefix: give the prefix itself, --machine " + parent.string() + ")";
     return false;
   }
   return true;

@@ -1,12 +1,14 @@
 // removecb (the Linux build) given a Wine prefix as its machine directory:
 // refused while the prefix's wineserver runs, and on a prefix where Cram-Box
-// was installed as under Windows 95, the whole uninstall.
+// was installed as under Windows 95, the whole uninstall: files, WIN.INI,
+// the group's Start Menu folder and the .zip keys in system.reg.
 #include <gtest/gtest.h>
 
 #include "support/removecb_command.h"
 #include "support/scenario.h"
 #include "wine/cram_box_in_prefix.h"
 #include "wine/drive_tree.h"
+#include "wine/product_keys.h"
 #include "wine/wine_prefix.h"
 
 namespace removecb::wine {
@@ -46,6 +48,7 @@ TEST(HostOnPrefix, UninstallsCramBoxInstalledUnderWindows95) {
   WinePrefix prefix(WindowsVersion::Win95, true);
   InstallCramBox(prefix, machine, {.userExe = "user_exe_400"});
   ASSERT_TRUE(fs::exists(GroupFolder(prefix)));
+  ASSERT_FALSE(prefix.classesKeys(".zip").empty());
   prefix.stopServer();
 
   const fs::path transcript = prefix.work() / "transcript.jsonl";
@@ -56,6 +59,12 @@ TEST(HostOnPrefix, UninstallsCramBoxInstalledUnderWindows95) {
     if (path.rfind(layout.installDir(), 0) == 0) EXPECT_FALSE(fs::exists(PrefixPath(prefix, path))) << path;
   EXPECT_FALSE(fs::exists(GroupFolder(prefix)));
   EXPECT_TRUE(fs::exists(prefix.programsFolder()));
+  // WIN.INI and the keys, as Wine reads them back, as on the machine
+  // directory of the same installation.
+  const testing::RunResult linux = machine.run(testing::kAllYes);
+  EXPECT_EQ(ExitStatus(linux.end.outcome), 0);
+  EXPECT_EQ(FileText(PrefixPath(prefix, "C:\\windows\\win.ini")), machine.read(layout.winIni()));
+  EXPECT_EQ(ProductKeys(prefix), ProductKeys(machine));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
   EXPECT_EQ(FileText(PrefixPath(*linux, "C:\\windows\\win.ini")),
             FileText(PrefixPath(*windows, "C:\\windows\\win.ini")));
   EXPECT_EQ(fs::exists(GroupFolder(*linux)), fs::exists(GroupFolder(*windows)));
-  EXPECT_EQ(ProductKeysIn(*linux), ProductKeysIn(*windows));
+  EXPECT_EQ(ProductKeys(*linux), ProductKeys(*windows));
   EXPECT_THAT(DriveDifferences(before, linux->driveC(), onLinux.span, windows->driveC(), underWine.span, {}),
               ::testing::IsEmpty());
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/scenario.h"
 #include "wine/wine_prefix.h"
 
 namespace removecb::wine {
@@ -25,8 +26,9 @@ std::vector<ProductKey> ProductKeysOf(const std::filesystem::path& registryReg);
 // in which WinePrefix::classesKeys reads them back.
 std::vector<std::string> KeyLines(const std::vector<ProductKey>& keys);
 
-// The product's keys in a prefix's registry, read back with wine reg, in the
-// same form.
-std::vector<std::string> ProductKeysIn(WinePrefix& prefix);
+// The product's keys in that form, as a machine directory's registry.reg
+// holds them and as Wine reads them back from a prefix.
+std::vector<std::string> ProductKeys(const testing::Scenario& machine);
+std::vector<std::string> ProductKeys(WinePrefix& prefix);
 
 }  // namespace removecb::wine

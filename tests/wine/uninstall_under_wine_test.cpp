@@ -34,10 +34,6 @@ std::vector<std::string> MessageLines(const RunResult& r) {
   return lines;
 }
 
-std::vector<std::string> ProductKeys(const Scenario& machine) {
-  return KeyLines(ProductKeysOf(machine.dir() / "registry.reg"));
-}
-
 // Program Manager's files on the Linux machine, which Wine's shell keeps
 // elsewhere (the group's folder, compared on its own).
 std::set<std::string> ProgramManagers(const machine::MachineLayout& layout) {
@@ -111,7 +107,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   const std::string winIniBefore = FileText(winIni);
   const fs::path group = GroupFolder(prefix);
   const bool groupBefore = fs::exists(group);
-  const std::vector<std::string> keysBefore = ProductKeysIn(prefix);
+  const std::vector<std::string> keysBefore = ProductKeys(prefix);
 
   // The Linux build on the machine directory.
   const DriveTree linuxBefore = TreeOfDrive(machine.dir() / "drive_c");
@@ -163,7 +159,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
   }
 
   // The registry as the Linux build left its own; untouched where that was.
-  EXPECT_EQ(ProductKeysIn(prefix), c.install ? ProductKeys(machine) : keysBefore);
+  EXPECT_EQ(ProductKeys(prefix), c.install ? ProductKeys(machine) : keysBefore);
 
   // The group went where the Linux build's went; nothing else changed.
   EXPECT_EQ(fs::exists(group), groupBefore && machine.exists(layout.group()));
