@@ -8,7 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "support/disk_snapshot.h"
@@ -67,6 +69,31 @@ BuildRun RunWindowsBuild(WinePrefix& copy, const fs::path& answers) {
   return run;
 }
 
+// HKEY_CLASSES_ROOT whole, as wine reg export writes it, in lines: UTF-16
+// narrowed, any character beyond Latin-1 as '?'.
+std::vector<std::string> ExportedClasses(WinePrefix& prefix) {
+  const fs::path file = prefix.work() / "classes.reg";
+  if (prefix.run({"reg", "export", "HKEY_CLASSES_ROOT", WinePrefix::windowsPath(file), "/y"}, nullptr, false) != 0)
+    return {};
+  const std::string wide = FileText(file);
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 2; i + 1 < wide.size(); i += 2) {
+    const char c = wide[i + 1] == 0 ? wide[i] : '?';
+    if (c == '\n') lines.emplace_back();
+    else if (c != '\r') lines.back() += c;
+  }
+  return lines;
+}
+
+// The lines of one that the other lacks.
+std::vector<std::string> Missing(std::vector<std::string> from, std::vector<std::string> in) {
+  std::sort(from.begin(), from.end());
+  std::sort(in.begin(), in.end());
+  std::vector<std::string> missing;
+  std::set_difference(from.begin(), from.end(), in.begin(), in.end(), std::back_inserter(missing));
+  return missing;
+}
+
 struct PrefixCase {
   const char* name;
   WindowsRelease release;  // of the machine the product is installed from
@@ -110,6 +137,13 @@ TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
             FileText(PrefixPath(*windows, "C:\\windows\\win.ini")));
   EXPECT_EQ(fs::exists(GroupFolder(*linux)), fs::exists(GroupFolder(*windows)));
   EXPECT_EQ(ProductKeys(*linux), ProductKeys(*windows));
+  // Every other key as it was: the Linux build rewrote system.reg itself.
+  const std::vector<std::string> linuxClasses = ExportedClasses(*linux), windowsClasses = ExportedClasses(*windows);
+  EXPECT_GT(linuxClasses.size(), 1000u);
+  EXPECT_TRUE(linuxClasses == windowsClasses) << "only after the Linux build:\n"
+                                              << ::testing::PrintToString(Missing(linuxClasses, windowsClasses))
+                                              << "\nonly after the Windows build:\n"
+                                              << ::testing::PrintToString(Missing(windowsClasses, linuxClasses));
   EXPECT_THAT(DriveDifferences(before, linux->driveC(), onLinux.span, windows->driveC(), underWine.span, {}),
               ::testing::IsEmpty());
 }
