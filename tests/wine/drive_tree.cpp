@@ -86,13 +86,11 @@ std::string Describe(const TreeChanges& changes) {
 }
 
 std::vector<std::string> DriveDifferences(const DriveTree& before, const fs::path& one, const RunSpan& oneRun,
-                                          const fs::path& other, const RunSpan& otherRun,
-                                          const std::set<std::string>& leftOut) {
+                                          const fs::path& other, const RunSpan& otherRun) {
   const DriveTree oneTree = TreeOfDrive(one), otherTree = TreeOfDrive(other);
   std::set<std::string> paths;
   for (const DriveTree* tree : {&oneTree, &otherTree})
     for (const auto& [path, entry] : *tree) paths.insert(path);
-  Erase(paths, leftOut);
   std::vector<std::string> lines;
   for (const std::string& path : paths) {
     const auto a = oneTree.find(path), b = otherTree.find(path);
@@ -105,7 +103,8 @@ std::vector<std::string> DriveDifferences(const DriveTree& before, const fs::pat
     if (x.spelled != y.spelled) what << " spelled " << x.spelled << "|" << y.spelled;
     if (x.kind != y.kind) what << " kind";
     if (x.size != y.size) what << " size " << x.size << "|" << y.size;
-    if (x.permissions != y.permissions) what << " permissions " << std::oct << x.permissions << "|" << y.permissions << std::dec;
+    if (x.permissions != y.permissions)
+      what << " permissions " << std::oct << x.permissions << "|" << y.permissions << std::dec;
     if (x.attributes != y.attributes) what << " attributes " << x.attributes << "|" << y.attributes;
     if (x.target != y.target) what << " target " << x.target << "|" << y.target;
     if (x.modified != y.modified && !(oneRun.holds(x.modified) && otherRun.holds(y.modified)))

@@ -48,10 +48,9 @@ struct RunSpan {
 // Where two copies of one drive (before: the tree of both) stand apart after
 // a run on each, one line a path: whether it is there, its kind, size,
 // bytes, permissions, attributes, link target, and time, except a time that
-// each run set within its own span. Paths that begin with any of the
-// prefixes given are left out.
+// each run set within its own span.
 std::vector<std::string> DriveDifferences(const DriveTree& before, const std::filesystem::path& one,
                                           const RunSpan& oneRun, const std::filesystem::path& other,
-                                          const RunSpan& otherRun, const std::set<std::string>& leftOut);
+                                          const RunSpan& otherRun);
 
 }  // namespace removecb::wine

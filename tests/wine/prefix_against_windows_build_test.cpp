@@ -94,11 +94,13 @@ std::vector<std::string> Missing(std::vector<std::string> from, std::vector<std:
   return missing;
 }
 
+// The missing user.exe's error first; then the whole uninstall.
+const std::string kAnswers = "OK  # the missing user.exe\n" + testing::kAllYes;
+
 struct PrefixCase {
   const char* name;
   WindowsRelease release;  // of the machine the product is installed from
   WindowsVersion version;  // the prefix's
-  std::string answers;
 };
 
 void PrintTo(const PrefixCase& c, std::ostream* out) { *out << c.name; }
@@ -120,7 +122,7 @@ TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
     windows = WinePrefix::CopyOf(installed, true);
   }
   const fs::path answers = linux->work() / "answers.txt";
-  std::ofstream(answers, std::ios::binary) << c.answers;
+  std::ofstream(answers, std::ios::binary) << kAnswers;
 
   // The Linux build with no wineserver of the prefix; then one for wine reg.
   const BuildRun onLinux = RunLinuxBuild(*linux, answers);
@@ -144,18 +146,15 @@ TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
                                               << ::testing::PrintToString(Missing(linuxClasses, windowsClasses))
                                               << "\nonly after the Windows build:\n"
                                               << ::testing::PrintToString(Missing(windowsClasses, linuxClasses));
-  EXPECT_THAT(DriveDifferences(before, linux->driveC(), onLinux.span, windows->driveC(), underWine.span, {}),
+  EXPECT_THAT(DriveDifferences(before, linux->driveC(), onLinux.span, windows->driveC(), underWine.span),
               ::testing::IsEmpty());
 }
 
-// The missing user.exe's error first; then the whole uninstall.
-const std::string kAnswers = "OK  # the missing user.exe\n" + testing::kAllYes;
-
 INSTANTIATE_TEST_SUITE_P(
     Versions, PrefixAgainstWindowsBuild,
-    ::testing::Values(PrefixCase{"Windows95", WindowsRelease::Windows95, WindowsVersion::Win95, kAnswers},
-                      PrefixCase{"Windows31", WindowsRelease::Windows31, WindowsVersion::Win31, kAnswers},
-                      PrefixCase{"DefaultVersion", WindowsRelease::Windows95, WindowsVersion::Default, kAnswers}),
+    ::testing::Values(PrefixCase{"Windows95", WindowsRelease::Windows95, WindowsVersion::Win95},
+                      PrefixCase{"Windows31", WindowsRelease::Windows31, WindowsVersion::Win31},
+                      PrefixCase{"DefaultVersion", WindowsRelease::Windows95, WindowsVersion::Default}),
     [](const ::testing::TestParamInfo<PrefixCase>& param) { return param.param.name; });
 
 // The paths whose snapshot entries differ.
@@ -185,9 +184,9 @@ TEST_P(LinuxBuildOnServedPrefix, RefusesAndChangesNothing) {
   std::ofstream(answers, std::ios::binary) << kAnswers;
   const auto before = test::DiskSnapshot(prefix.dir());
 
-  const std::vector<std::string> environment = serversTemporaryFolder
-                                                  ? prefix.environment(false)
-                                                  : std::vector<std::string>{"TMPDIR=" + fs::temp_directory_path().string()};
+  const std::vector<std::string> environment =
+      serversTemporaryFolder ? prefix.environment(false)
+                             : std::vector<std::string>{"TMPDIR=" + fs::temp_directory_path().string()};
   const test::CommandResult result = test::RunWithin(
       {REMOVECB_BINARY, "--machine", prefix.dir().string(), "--answers", answers.string(), "--clock", "instant"}, 60s,
       environment);
