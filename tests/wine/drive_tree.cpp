@@ -85,9 +85,8 @@ std::string Describe(const TreeChanges& changes) {
   return out.str();
 }
 
-std::vector<std::string> DriveDifferences(const DriveTree& before, const fs::path& one, const RunSpan& oneRun,
-                                          const fs::path& other, const RunSpan& otherRun) {
-  const DriveTree oneTree = TreeOfDrive(one), otherTree = TreeOfDrive(other);
+std::vector<std::string> DriveDifferences(const DriveTree& before, const DriveAfterRun& one, const DriveAfterRun& other) {
+  const DriveTree oneTree = TreeOfDrive(one.drive), otherTree = TreeOfDrive(other.drive);
   std::set<std::string> paths;
   for (const DriveTree* tree : {&oneTree, &otherTree})
     for (const auto& [path, entry] : *tree) paths.insert(path);
@@ -95,7 +94,7 @@ std::vector<std::string> DriveDifferences(const DriveTree& before, const fs::pat
   for (const std::string& path : paths) {
     const auto a = oneTree.find(path), b = otherTree.find(path);
     if (a == oneTree.end() || b == otherTree.end()) {
-      lines.push_back(path + ": only in " + (a == oneTree.end() ? other : one).string());
+      lines.push_back(path + ": only after " + (a == oneTree.end() ? other : one).name);
       continue;
     }
     const DriveEntry &x = a->second, &y = b->second;
@@ -107,13 +106,13 @@ std::vector<std::string> DriveDifferences(const DriveTree& before, const fs::pat
       what << " permissions " << std::oct << x.permissions << "|" << y.permissions << std::dec;
     if (x.attributes != y.attributes) what << " attributes " << x.attributes << "|" << y.attributes;
     if (x.target != y.target) what << " target " << x.target << "|" << y.target;
-    if (x.modified != y.modified && !(oneRun.holds(x.modified) && otherRun.holds(y.modified)))
+    if (x.modified != y.modified && !(one.ranAt(x.modified) && other.ranAt(y.modified)))
       what << " time " << x.modified.time_since_epoch().count() << "|" << y.modified.time_since_epoch().count();
     // Bytes where either run may have written them.
     const auto was = before.find(path);
     const bool written = was == before.end() || was->second != x || was->second != y;
     if (x.kind == DriveEntry::File && x.size == y.size && written &&
-        FileText(one / x.spelled) != FileText(other / y.spelled))
+        FileText(one.drive / x.spelled) != FileText(other.drive / y.spelled))
       what << " bytes";
     if (!what.str().empty()) lines.push_back(path + ":" + what.str());
   }

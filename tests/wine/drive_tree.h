@@ -39,18 +39,20 @@ TreeChanges Without(TreeChanges changes, const std::set<std::string>& prefixes);
 
 std::string Describe(const TreeChanges& changes);
 
-// The time span of a run: a file time in it is the run's own moment.
-struct RunSpan {
+// A copy of a drive after a run on it: a file time within the run's span is
+// the run's own moment.
+struct DriveAfterRun {
+  std::string name;  // of the run, for the differences
+  std::filesystem::path drive;
   std::filesystem::file_time_type from, to;
-  bool holds(std::filesystem::file_time_type time) const { return from <= time && time <= to; }
+  bool ranAt(std::filesystem::file_time_type time) const { return from <= time && time <= to; }
 };
 
 // Where two copies of one drive (before: the tree of both) stand apart after
 // a run on each, one line a path: whether it is there, its kind, size,
 // bytes, permissions, attributes, link target, and time, except a time that
 // each run set within its own span.
-std::vector<std::string> DriveDifferences(const DriveTree& before, const std::filesystem::path& one,
-                                          const RunSpan& oneRun, const std::filesystem::path& other,
-                                          const RunSpan& otherRun);
+std::vector<std::string> DriveDifferences(const DriveTree& before, const DriveAfterRun& one,
+                                          const DriveAfterRun& other);
 
 }  // namespace removecb::wine

@@ -31,11 +31,12 @@ using testing::Scenario;
 using ::testing::HasSubstr;
 using namespace std::chrono_literals;
 
-// What a build showed on its copy, how it ended, and when it ran.
+// What a build showed on its copy, how it ended, and its copy's drive C:
+// with the span of the run.
 struct BuildRun {
   std::vector<std::string> messages;
   std::optional<int> status;
-  RunSpan span;
+  DriveAfterRun drive;
   std::string errors;  // the Linux build's standard error
 };
 
@@ -44,13 +45,13 @@ fs::file_time_type Now(std::chrono::seconds shift) { return fs::file_time_type::
 
 BuildRun RunLinuxBuild(WinePrefix& copy, const fs::path& answers) {
   const fs::path transcript = copy.work() / "linux.jsonl";
-  BuildRun run;
-  run.span.from = Now(-1s);
+  BuildRun run{.drive = {.name = "the Linux build", .drive = copy.driveC()}};
+  run.drive.from = Now(-1s);
   const test::CommandResult result =
       test::RunWithin({REMOVECB_BINARY, "--machine", copy.dir().string(), "--answers", answers.string(),
                        "--transcript", transcript.string(), "--clock", "instant"},
                       120s, copy.environment(false));
-  run.span.to = Now(1s);
+  run.drive.to = Now(1s);
   run.status = result.status;
   run.errors = result.errors;
   run.messages = test::TranscriptLines(transcript, "msgbox");
@@ -60,11 +61,11 @@ BuildRun RunLinuxBuild(WinePrefix& copy, const fs::path& answers) {
 BuildRun RunWindowsBuild(WinePrefix& copy, const fs::path& answers) {
   const fs::path transcript = copy.work() / "windows.jsonl";
   copy.startServer();
-  BuildRun run;
-  run.span.from = Now(-1s);
+  BuildRun run{.drive = {.name = "the Windows build", .drive = copy.driveC()}};
+  run.drive.from = Now(-1s);
   run.status = copy.run({WindowsProgram("removecb").string(), "--answers", WinePrefix::windowsPath(answers),
                          "--transcript", WinePrefix::windowsPath(transcript), "--clock", "instant"});
-  run.span.to = Now(1s);
+  run.drive.to = Now(1s);
   run.messages = test::TranscriptLines(transcript, "msgbox");
   return run;
 }
@@ -146,8 +147,7 @@ TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
                                               << ::testing::PrintToString(Missing(linuxClasses, windowsClasses))
                                               << "\nonly after the Windows build:\n"
                                               << ::testing::PrintToString(Missing(windowsClasses, linuxClasses));
-  EXPECT_THAT(DriveDifferences(before, linux->driveC(), onLinux.span, windows->driveC(), underWine.span),
-              ::testing::IsEmpty());
+  EXPECT_THAT(DriveDifferences(before, onLinux.drive, underWine.drive), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
