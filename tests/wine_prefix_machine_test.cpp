@@ -224,7 +224,7 @@ TEST(WinePrefixMachine, RefusedWhileItsServerHoldsTheLock) {
   MachineConfig config;
   std::string problem;
   {
-    test::LockHolder server(directory / "lock", test::LockHolder::kFcntl);
+    test::LockHolder wineserver(directory / "lock", test::LockHolder::kFcntl);
     EXPECT_FALSE(LoadMachine(prefix.root(), config, problem));
     EXPECT_NE(problem.find("wineserver -k"), std::string::npos) << problem;
     EXPECT_NE(problem.find(prefix.root().string()), std::string::npos) << problem;
