@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 
 #include "common/ansi.h"
+#include "common/next_line.h"
 
 namespace removecb {
 
@@ -32,26 +34,7 @@ std::string_view SkipSpaces(std::string_view text) {
 
 bool OnlySpaces(std::string_view text) { return SkipSpaces(text).empty(); }
 
-// The lines of the text, each with its line end (the last may have none).
-std::vector<std::string_view> RawLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-  return lines;
-}
-
-// A line without its line end, as Wine reads it: LF, and a CR before it.
-std::string_view Content(std::string_view line) {
-  if (line.ends_with('\n')) line.remove_suffix(1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  return line;
-}
-
-std::string_view LineEnd(std::string_view line) { return line.substr(Content(line).size()); }
+std::string_view LineEnd(std::string_view line) { return line.substr(WithoutLineEnd(line).size()); }
 
 // Adds one UTF-8 character of text at i to out; false when it is not one.
 bool DecodeUtf8(std::string_view text, std::size_t& i, std::u16string& out) {
@@ -218,7 +201,7 @@ constexpr std::array<TypeTag, 6> kTypeTags = {{{"\"", kSz, true},
 // a backslash go with it (next is the line after it). None when Wine would
 // not load it as written.
 std::optional<WineRegistryValue> ParseValue(const std::vector<std::string_view>& lines, std::size_t& next) {
-  std::string_view text = SkipSpaces(Content(lines[next]));
+  std::string_view text = SkipSpaces(WithoutLineEnd(lines[next]));
   WineRegistryValue value;
   if (text.front() == '@') {
     text.remove_prefix(1);
@@ -266,7 +249,7 @@ std::optional<WineRegistryValue> ParseValue(const std::vector<std::string_view>&
     if (!ParseHexBytes(text, continued)) return std::nullopt;
     if (!continued) break;
     if (next == lines.size()) return std::nullopt;
-    text = Content(lines[next++]);
+    text = WithoutLineEnd(lines[next++]);
     ++value.lineCount;
   }
   return value;
@@ -306,12 +289,21 @@ void InsertLine(WineRegistryKey& key, std::size_t at, std::string line) {
     if (value.line >= at) ++value.line;
 }
 
+// Erases lines of the key, keeping the indices of the lines after them.
+void EraseLines(WineRegistryKey& key, std::size_t at, std::size_t count) {
+  const auto first = key.lines.begin() + static_cast<std::ptrdiff_t>(at);
+  key.lines.erase(first, first + static_cast<std::ptrdiff_t>(count));
+  if (key.timeLine && *key.timeLine >= at) *key.timeLine -= count;
+  for (WineRegistryValue& value : key.values)
+    if (value.line >= at) value.line -= count;
+}
+
 }  // namespace
 
 std::optional<WineRegistryText> ParseWineRegistry(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::vector<std::string_view> lines = RawLines(text);
-  if (lines.empty() || Content(lines.front()) != kHeader) return std::nullopt;
+  const std::vector<std::string_view> lines = LinesWithEnds(text);
+  if (lines.empty() || WithoutLineEnd(lines.front()) != kHeader) return std::nullopt;
   WineRegistryText parsed;
   parsed.head = lines.front();
   WineRegistryKey* current = nullptr;
@@ -326,13 +318,13 @@ std::optional<WineRegistryText> ParseWineRegistry(std::string_view text) {
     blanks.clear();
   };
   for (std::size_t i = 1; i < lines.size();) {
-    const std::string_view line = SkipSpaces(Content(lines[i]));
+    const std::string_view line = SkipSpaces(WithoutLineEnd(lines[i]));
     if (line.empty()) {
       blanks.push_back(lines[i++]);
       continue;
     }
     if (line.front() == '[') {
-      auto key = ParseKeyLine(Content(lines[i]));
+      auto key = ParseKeyLine(WithoutLineEnd(lines[i]));
       if (!key) return std::nullopt;
       current = &parsed.keys.emplace_back();
       current->name = std::move(key->name);
@@ -428,7 +420,7 @@ void StampWineKey(WineRegistryKey& key, std::chrono::system_clock::time_point no
   const std::uint64_t fileTime = FileTimeOf(now);
   std::string& nameLine = key.lines[key.nameLine];
   const std::string end(LineEnd(nameLine));
-  nameLine.resize(ParseKeyLine(Content(nameLine))->nameEnd);
+  nameLine.resize(ParseKeyLine(WithoutLineEnd(nameLine))->nameEnd);
   nameLine += " " + SecondsText(fileTime) + end;
   if (key.timeLine) {
     std::string& timeLine = key.lines[*key.timeLine];
@@ -441,16 +433,15 @@ void StampWineKey(WineRegistryKey& key, std::chrono::system_clock::time_point no
 
 void SetWineDefaultValue(WineRegistryKey& key, std::u16string_view text) {
   const std::string line = "@=\"" + Escape(text, "\"\"") + "\"";
-  auto old = std::find_if(key.values.begin(), key.values.end(), [](const WineRegistryValue& v) { return v.name.empty(); });
-  if (old != key.values.end()) {
+  // Of a value written twice, loading keeps the last.
+  auto found = std::find_if(key.values.rbegin(), key.values.rend(), [](const WineRegistryValue& v) { return v.name.empty(); });
+  if (found != key.values.rend()) {
+    const auto old = std::prev(found.base());
     // Its continued lines go; the indices after them move up.
     const std::size_t at = old->line, removed = old->lineCount - 1;
     const std::size_t last = at + removed;
     key.lines[at] = line + std::string(LineEnd(key.lines[last]));
-    key.lines.erase(key.lines.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                    key.lines.begin() + static_cast<std::ptrdiff_t>(at + 1 + removed));
-    for (WineRegistryValue& value : key.values)
-      if (value.line > at) value.line -= removed;
+    EraseLines(key, at + 1, removed);
     old->type = kSz;
     old->text = std::u16string(text);
     old->lineCount = 1;
@@ -460,7 +451,7 @@ void SetWineDefaultValue(WineRegistryKey& key, std::u16string_view text) {
   if (!key.values.empty()) {
     at = key.values.front().line;
   } else {
-    while (at > key.nameLine + 1 && OnlySpaces(Content(key.lines[at - 1]))) --at;
+    while (at > key.nameLine + 1 && OnlySpaces(WithoutLineEnd(key.lines[at - 1]))) --at;
   }
   if (at == key.lines.size() && !key.lines.back().ends_with('\n')) key.lines.back() += '\n';
   InsertLine(key, at, line + "\n");
