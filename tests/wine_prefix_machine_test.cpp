@@ -93,6 +93,18 @@ TEST(WinePrefixMachine, VersionFromUserReg) {
   }
 }
 
+// A version set for the program itself comes first, when Wine knows it.
+TEST(WinePrefixMachine, VersionSetForTheProgramFirst) {
+  for (const auto& [own, windows] : {std::pair{"win31", "3.10"}, std::pair{"win3.1", "3.95"}}) {
+    SCOPED_TRACE(own);
+    FakePrefix prefix;
+    prefix.write("user.reg", UserReg(WineVersionKey("win95") +
+                                     "\n[Software\\\\Wine\\\\AppDefaults\\\\RemoveCB.exe] 1798179798\n"
+                                     "\"Version\"=\"" + own + "\"\n"));
+    EXPECT_EQ(Loaded(prefix).version, windows);
+  }
+}
+
 // The temporary folder is GetTempPath's (TMP, else TEMP); the Start Menu is
 // the one Shell Folders names, whoever the users are. Texts that are no
 // full path on a drive of the prefix are passed over.
@@ -224,7 +236,7 @@ TEST(WinePrefixMachine, RefusedWhileItsServerHoldsTheLock) {
   MachineConfig config;
   std::string problem;
   {
-    test::LockHolder server(directory / "lock", test::LockHolder::kFcntl);
+    test::LockHolder wineserver(directory / "lock", test::LockHolder::kFcntl);
     EXPECT_FALSE(LoadMachine(prefix.root(), config, problem));
     EXPECT_NE(problem.find("wineserver -k"), std::string::npos) << problem;
     EXPECT_NE(problem.find(prefix.root().string()), std::string::npos) << problem;

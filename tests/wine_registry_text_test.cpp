@@ -126,7 +126,9 @@ TEST(WineRegistryTextTest, SettingTheDefaultValueChangesOnlyItsLine) {
   } cases[] = {
       {"in place of a string", "\n[K] 1\n#time=1\n\"A\"=\"a\"\n@=\"old\"\n\"B\"=dword:00000001\n",
        "\n[K] 1\n#time=1\n\"A\"=\"a\"\n@=\"new\"\n\"B\"=dword:00000001\n"},
-      {"in place of continued hex", "\n[K] 1\n@=hex(2):41,00,\\\n  42,00\n\"B\"=\"b\"\n", "\n[K] 1\n@=\"new\"\n\"B\"=\"b\"\n"},
+      {"in place of continued hex, a time after it", "\n[K] 1\n@=hex(2):41,00,\\\n  42,00\n#time=1\n\"B\"=\"b\"\n",
+       "\n[K] 1\n@=\"new\"\n#time=1\n\"B\"=\"b\"\n"},
+      {"in place of the last of two, which loading keeps", "\n[K] 1\n@=\"a\"\n@=\"b\"\n", "\n[K] 1\n@=\"a\"\n@=\"new\"\n"},
       {"before the other values", "\n[K] 1\n#class=\"c\"\n\"B\"=\"b\"\n", "\n[K] 1\n#class=\"c\"\n@=\"new\"\n\"B\"=\"b\"\n"},
       {"after the options, before the blank lines at the end", "\n[K] 1\n#time=1\n\n\n",
        "\n[K] 1\n#time=1\n@=\"new\"\n\n\n"},
@@ -153,6 +155,12 @@ TEST(WineRegistryTextTest, StampingAKeyRewritesItsTimes) {
   SetWineDefaultValue(text.keys[1], u"d");
   EXPECT_EQ(WineStringValue(*ParseWineRegistry(FormatWineRegistry(text)), "B", ""), "d");
   EXPECT_EQ(text.keys[1].lines[3], "@=\"d\"\n");
+
+  // A time line after a value whose continued lines went stays the one dated.
+  text = *ParseWineRegistry(File("\n[K] 1\n@=hex(2):41,00,\\\n  42,00\n#time=1\n\"B\"=\"b\"\n"));
+  SetWineDefaultValue(text.keys[0], u"new");
+  StampWineKey(text.keys[0], kNow);
+  EXPECT_EQ(FormatWineRegistry(text), File("\n[K] 1703490000\n@=\"new\"\n" + std::string(kNowTime) + "\n\"B\"=\"b\"\n"));
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ class RegeditKeys final : public RegistryKeys {
  public:
   explicit RegeditKeys(RegeditText db) : db_(std::move(db)) {}
 
-  std::unique_ptr<RegistryKeys> copy() const override { return std::make_unique<RegeditKeys>(*this); }
   std::string text() const override { return FormatRegedit(db_); }
 
   bool exists(std::string_view name) const override {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/ansi.h"
-#include "host/pe_version_resource.h"
+#include "host/module_version_resource.h"
 #include "host/version_block.h"
 #include "platform/version_data32.h"
 #include "platform/windows_path.h"
@@ -25,7 +25,7 @@ Err HostVersionLibrary::fromFiles(std::string_view file, std::string& data) {
     std::string content;
     if (!e) e = files_.readAll(path, content);
     if (e) return e;
-    const auto resource = PeVersionResource(content);
+    const auto resource = ModuleVersionResource(content);
     if (resource) data = VersionDataInLayout16(*resource);
     return kNoError;
   }

@@ -24,11 +24,6 @@ std::optional<std::string> ReadDatabase(const std::filesystem::path& file) {
   }
 }
 
-std::optional<ContentStamp> StampOf(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  return ContentStamp::Of(*text);
-}
-
 }  // namespace
 
 std::string_view ParentKey(std::string_view name) {
@@ -48,14 +43,7 @@ void TextFileRegistry::load() {
   loaded_ = true;
   const std::optional<std::string> text = ReadDatabase(file_);
   keys_ = text ? parse_(*text) : nullptr;
-  asRead_ = StampOf(text);
-}
-
-bool TextFileRegistry::reloadIfChanged() {
-  const std::optional<std::string> text = ReadDatabase(file_);
-  if (text && StampOf(text) == asRead_) return false;
-  load();
-  return true;
+  asRead_ = text && !text->empty() ? std::optional(ContentStamp::Of(*text)) : std::nullopt;
 }
 
 long TextFileRegistry::resolve(RegKey key, std::string_view subKey, std::string& name) const {
@@ -89,15 +77,16 @@ bool TextFileRegistry::write() {
 
 long TextFileRegistry::change(const std::function<long(bool& changed)>& apply) {
   for (int attempt = 1;; ++attempt) {
-    std::unique_ptr<RegistryKeys> before = keys_->copy();
     bool changed = true;
     if (long e = apply(changed)) return e;
     if (!changed || write()) return kRegSuccess;
-    keys_ = std::move(before);
-    // Changed by another program since it was read: the change is made
-    // again on what the file holds now.
-    if (attempt == kRewriteAttempts || !reloadIfChanged()) return kRegCantWrite;
+    // The keys always hold what the file held as read: read again, they are
+    // those before the change, or another program's since, on which the
+    // change is made again.
+    const std::optional<ContentStamp> before = asRead_;
+    load();
     if (!keys_) return kRegBadDb;
+    if (asRead_ == before || attempt == kRewriteAttempts) return kRegCantWrite;
   }
 }
 

@@ -23,7 +23,6 @@ namespace removecb {
 class RegistryKeys {
  public:
   virtual ~RegistryKeys() = default;
-  virtual std::unique_ptr<RegistryKeys> copy() const = 0;
   // The file's text: as read, but for the keys changed.
   virtual std::string text() const = 0;
   // A key is there when it, or a key below it, is written.
@@ -57,14 +56,12 @@ class TextFileRegistry : public Registry {
   // False when the database cannot be read: every call then fails.
   bool usable();
   void load();
-  // Reads the file again when another program changed it since; false when
-  // it holds what was read.
-  bool reloadIfChanged();
   // The name of key\subKey below the root; kRegBadKey for an unknown handle
   // or an empty name along the sub key.
   long resolve(RegKey key, std::string_view subKey, std::string& name) const;
   // Makes a change to the keys and writes them back; on failure the keys are
-  // those before it. apply gives false when there was nothing to change.
+  // those of the file again. apply sets changed to false when there was
+  // nothing to change.
   long change(const std::function<long(bool& changed)>& apply);
   bool write();
 

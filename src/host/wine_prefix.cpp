@@ -66,11 +66,14 @@ std::optional<WineRegistryText> ReadUserRegistry(const fs::path& prefix, std::st
   return registry;
 }
 
-// The user's settings that the Windows build sees under Wine: the version,
+// The user's settings that the Windows build sees under Wine: the version
+// (set for the program, removecb.exe, or for every program),
 // GetTempPath's folder (TMP, else TEMP, of the user's environment) and the
 // Start Menu that Wine's shell keeps the groups in.
 void ApplyUserSettings(const WineRegistryText& user, MachineConfig& config) {
-  const SixteenBitVersions versions = WineVersions(WineStringValue(user, "Software\\Wine", "Version"));
+  const SixteenBitVersions versions =
+      WineVersions({WineStringValue(user, "Software\\Wine\\AppDefaults\\removecb.exe", "Version"),
+                    WineStringValue(user, "Software\\Wine", "Version")});
   config.version = versions.windows;
   config.dosVersion = versions.dos;
   const std::string name = OnlyUser(config.drives.at('C'));

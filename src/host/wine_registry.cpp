@@ -22,7 +22,6 @@ class WineKeys final : public RegistryKeys {
  public:
   WineKeys(WineRegistryText text, WineRegistry::Now now) : text_(std::move(text)), now_(std::move(now)) {}
 
-  std::unique_ptr<RegistryKeys> copy() const override { return std::make_unique<WineKeys>(*this); }
   std::string text() const override { return FormatWineRegistry(text_); }
 
   bool exists(std::string_view name) const override { return name.empty() || present(FullName(name)); }
@@ -89,8 +88,7 @@ class WineKeys final : public RegistryKeys {
   // between them are written by Wine only as the path to it, and so here.
   WineRegistryKey& create(std::u16string_view full) {
     std::u16string_view above = Parent(full);
-    while (above.size() < full.size() && !present(above) && above.find(u'\\') != std::u16string_view::npos)
-      above = Parent(above);
+    while (!present(above) && above.find(u'\\') != std::u16string_view::npos) above = Parent(above);
     auto& keys = text_.keys;
     auto last = std::find_if(keys.rbegin(), keys.rend(), [&](const WineRegistryKey& k) { return IsSameOrBelowWine(k.name, above); });
     touch(above);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 
 #include "common/ansi.h"
 #include "common/next_line.h"
@@ -288,6 +289,15 @@ void InsertLine(WineRegistryKey& key, std::size_t at, std::string line) {
     if (value.line >= at) ++value.line;
 }
 
+// Erases lines of the key, keeping the indices of the lines after them.
+void EraseLines(WineRegistryKey& key, std::size_t at, std::size_t count) {
+  const auto first = key.lines.begin() + static_cast<std::ptrdiff_t>(at);
+  key.lines.erase(first, first + static_cast<std::ptrdiff_t>(count));
+  if (key.timeLine && *key.timeLine >= at) *key.timeLine -= count;
+  for (WineRegistryValue& value : key.values)
+    if (value.line >= at) value.line -= count;
+}
+
 }  // namespace
 
 std::optional<WineRegistryText> ParseWineRegistry(std::string_view text) {
@@ -423,16 +433,15 @@ void StampWineKey(WineRegistryKey& key, std::chrono::system_clock::time_point no
 
 void SetWineDefaultValue(WineRegistryKey& key, std::u16string_view text) {
   const std::string line = "@=\"" + Escape(text, "\"\"") + "\"";
-  auto old = std::find_if(key.values.begin(), key.values.end(), [](const WineRegistryValue& v) { return v.name.empty(); });
-  if (old != key.values.end()) {
+  // Of a value written twice, loading keeps the last.
+  auto found = std::find_if(key.values.rbegin(), key.values.rend(), [](const WineRegistryValue& v) { return v.name.empty(); });
+  if (found != key.values.rend()) {
+    const auto old = std::prev(found.base());
     // Its continued lines go; the indices after them move up.
     const std::size_t at = old->line, removed = old->lineCount - 1;
     const std::size_t last = at + removed;
     key.lines[at] = line + std::string(LineEnd(key.lines[last]));
-    key.lines.erase(key.lines.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                    key.lines.begin() + static_cast<std::ptrdiff_t>(at + 1 + removed));
-    for (WineRegistryValue& value : key.values)
-      if (value.line > at) value.line -= removed;
+    EraseLines(key, at + 1, removed);
     old->type = kSz;
     old->text = std::u16string(text);
     old->lineCount = 1;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "platform/sixteen_bit_version.h"
@@ -33,10 +34,11 @@ std::string Text(unsigned major, unsigned minor) {
 
 }  // namespace
 
-SixteenBitVersions WineVersions(std::optional<std::string_view> name) {
+SixteenBitVersions WineVersions(const std::vector<std::optional<std::string>>& settings) {
   std::uint32_t win32 = kWineDefault;
-  for (const auto& [known, word] : kWineVersions)
-    if (name && *name == known) win32 = word;
+  for (auto setting = settings.rbegin(); setting != settings.rend(); ++setting)
+    for (const auto& [known, word] : kWineVersions)
+      if (*setting == known) win32 = word;
   const std::uint32_t word = SixteenBitVersionWord(win32);
   return {Text(word & 0xFF, word >> 8 & 0xFF), Text(word >> 24 & 0xFF, word >> 16 & 0xFF)};
 }

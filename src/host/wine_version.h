@@ -4,7 +4,7 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace removecb {
 
@@ -13,8 +13,10 @@ struct SixteenBitVersions {
   std::string dos;      // "5.00"
 };
 
-// Wine takes only the names it knows, spelled as it spells them; anything
-// else, or none, is its default (Windows 7 in Wine 8).
-SixteenBitVersions WineVersions(std::optional<std::string_view> name);
+// settings are the "Version" values that Wine looks at, in its order (the
+// program's AppDefaults, then Software\Wine). It takes the first that holds
+// a name it knows, spelled as it spells them; with none, its default
+// (Windows 7 in Wine 8).
+SixteenBitVersions WineVersions(const std::vector<std::optional<std::string>>& settings);
 
 }  // namespace removecb

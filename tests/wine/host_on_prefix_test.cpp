@@ -55,8 +55,11 @@ TEST(HostOnPrefix, UninstallsCramBoxInstalledUnderWindows95) {
   const test::CommandResult result =
       test::RunRemovecb(prefix.driveC().parent_path(), testing::kAllYes, {"--transcript", transcript.string()});
   EXPECT_EQ(result.status, 0) << result.errors << FileText(transcript);
-  for (const std::string& path : layout.productPaths())
-    if (path.rfind(layout.installDir(), 0) == 0) EXPECT_FALSE(fs::exists(PrefixPath(prefix, path))) << path;
+  for (const std::string& path : layout.productPaths()) {
+    if (path.rfind(layout.installDir(), 0) == 0) {
+      EXPECT_FALSE(fs::exists(PrefixPath(prefix, path))) << path;
+    }
+  }
   EXPECT_FALSE(fs::exists(GroupFolder(prefix)));
   EXPECT_TRUE(fs::exists(prefix.programsFolder()));
   // WIN.INI and the keys, as Wine reads them back, as on the machine

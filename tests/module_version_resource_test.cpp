@@ -1,7 +1,7 @@
-// The version resource of a Portable Executable, read from its bytes, and
-// user.exe's version data in a Wine prefix, found where Wine's library
-// looks and given in the 16-bit layout.
-#include "host/pe_version_resource.h"
+// The version resource of a module, read from its bytes, and user.exe's
+// version data in a Wine prefix, found where Wine's library looks and given
+// in the 16-bit layout.
+#include "host/module_version_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "host/host_file_system.h"
 #include "host/host_version_library.h"
+#include "host/version_block.h"
 #include "support/machine_dir.h"
 
 namespace removecb {
@@ -88,14 +89,38 @@ std::string Module(const std::string& data) {
   return pe + rsrc + data;
 }
 
-TEST(PeVersionResource, FindsTheVersionResourceAndNothingInACutFile) {
-  const std::string data = VersionData32("4.00");
-  const std::string module = Module(data);
-  EXPECT_EQ(PeVersionResource(module), data);
-  // Cut anywhere, the file gives nothing rather than bytes past its end.
-  for (std::size_t size = 0; size < module.size(); size += 7)
-    EXPECT_FALSE(PeVersionResource(module.substr(0, size))) << size;
-  EXPECT_FALSE(PeVersionResource("MZ not a module"));
+// A 16-bit module whose resource table (alignment 16) lists an icon, then
+// the version resource at 0x100, as Windows 3.1's user.exe has it.
+std::string Module16(const std::string& data) {
+  std::string ne;
+  Put(ne, 0, 0x5A4D, 2);
+  Put(ne, 0x3C, 0x40, 4);
+  Put(ne, 0x40, 0x454E, 2);
+  Put(ne, 0x40 + 0x24, 0x40, 2);  // the resource table at 0x80
+  Put(ne, 0x40 + 0x26, 0x70, 2);  // the resident names after it
+  Put(ne, 0x80, 4, 2);
+  Put(ne, 0x82, 0x8003, 2);       // an icon
+  Put(ne, 0x84, 1, 2);
+  Put(ne, 0x8A + 6, 0x8001, 2);
+  Put(ne, 0x96, 0x8010, 2);       // the version
+  Put(ne, 0x98, 1, 2);
+  Put(ne, 0x9E, 0x10, 2);
+  Put(ne, 0xA0, static_cast<std::uint32_t>((data.size() + 15) / 16), 2);
+  Put(ne, 0xA4, 0x8001, 2);
+  Put(ne, 0xAA, 0, 2);
+  ne.resize(0x100, '\0');
+  return ne + data + std::string(15 - (data.size() + 15) % 16, '\0');
+}
+
+TEST(ModuleVersionResource, FindsTheVersionResourceAndNothingInACutFile) {
+  const std::string data32 = VersionData32("4.00"), data16 = UserExeVersionBlock("3.10");
+  for (const auto& [module, data] : {std::pair{Module(data32), data32}, std::pair{Module16(data16), data16}}) {
+    EXPECT_EQ(ModuleVersionResource(module).value_or("none").substr(0, data.size()), data);
+    // Cut anywhere, the file gives nothing rather than bytes past its end.
+    for (std::size_t size = 0; size < module.size(); size += 7)
+      EXPECT_FALSE(ModuleVersionResource(module.substr(0, size))) << size;
+  }
+  EXPECT_FALSE(ModuleVersionResource("MZ not a module"));
 }
 
 class PrefixUserExe : public testing::Test {
@@ -127,6 +152,15 @@ TEST_F(PrefixUserExe, PlantedOneGivesItsDataIn16BitLayout) {
   const std::size_t at = buffer.find("FileVersion");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(buffer.substr(at, 17), "FileVersion\0" "4.00\0"s);
+}
+
+// Windows 3.1's own user.exe: its data is in the 16-bit layout already.
+TEST_F(PrefixUserExe, A16BitOneGivesItsDataAsItIs) {
+  const std::string data = UserExeVersionBlock("3.10");
+  machine_.writeFile("C:\\windows\\system\\user.exe", Module16(data));
+  std::string buffer(256, ' ');
+  ASSERT_EQ(read(buffer), kNoError);
+  EXPECT_EQ(buffer.substr(0, data.size()), data.substr(0, 256));
 }
 
 TEST_F(PrefixUserExe, OneWithoutVersionDataLeavesTheBufferWithoutError) {

@@ -1,4 +1,4 @@
-#include "host/pe_version_resource.h"
+#include "host/module_version_resource.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +10,7 @@ namespace {
 constexpr std::uint32_t kVersionType = 16;   // RT_VERSION
 constexpr std::uint32_t kVersionName = 1;    // VS_VERSION_INFO
 constexpr std::uint32_t kSubdirectory = 0x80000000;
+constexpr std::uint32_t kNeIdentifier = 0x8000;  // a 16-bit module's numbered type or name
 
 // Bounds-checked little-endian reads; every one fails rather than reading
 // past the file.
@@ -42,11 +43,8 @@ struct Resources {
   Section section;
 };
 
-std::optional<Resources> FindResources(const Bytes& file) {
-  if (file.at(0, 2) != 0x5A4D) return std::nullopt;  // "MZ"
-  const auto pe = file.at(0x3C, 4);
-  if (!pe || file.at(*pe, 4) != 0x00004550) return std::nullopt;  // "PE\0\0"
-  const std::uint64_t coff = *pe + 4, optional = coff + 20;
+std::optional<Resources> FindResources(const Bytes& file, std::uint64_t pe) {
+  const std::uint64_t coff = pe + 4, optional = coff + 20;
   const auto sections = file.at(coff + 2, 2), optionalSize = file.at(coff + 16, 2), magic = file.at(optional, 2);
   if (!sections || !optionalSize || !magic || (*magic != 0x10B && *magic != 0x20B)) return std::nullopt;
   const std::uint64_t directories = optional + (*magic == 0x20B ? 112 : 96);
@@ -77,11 +75,8 @@ std::optional<std::uint32_t> Entry(const Bytes& file, std::uint64_t directory, s
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> PeVersionResource(std::string_view data) {
-  const Bytes file(data);
-  const auto resources = FindResources(file);
+std::optional<std::string> PeVersionResource(const Bytes& file, std::uint64_t pe) {
+  const auto resources = FindResources(file, pe);
   if (!resources) return std::nullopt;
   // The type, then the name (the first when none is VS_VERSION_INFO), then
   // the first language.
@@ -103,6 +98,47 @@ std::optional<std::string> PeVersionResource(std::string_view data) {
   const auto bytes = file.slice(section.fileOffset + (*address - section.address), *size);
   if (!bytes) return std::nullopt;
   return std::string(*bytes);
+}
+
+// The resource table, which the resident names' table follows: an
+// alignment shift, then each type with its count and its resources, 12
+// bytes each (offset and length in alignment units, flags, name), up to a
+// type of 0.
+std::optional<std::string> NeVersionResource(const Bytes& file, std::uint64_t ne) {
+  const auto table = file.at(ne + 0x24, 2), names = file.at(ne + 0x26, 2);
+  if (!table || !names || *names <= *table) return std::nullopt;
+  const std::uint64_t end = ne + *names;
+  const auto shift = file.at(ne + *table, 2);
+  if (!shift || *shift > 16) return std::nullopt;
+  for (std::uint64_t type = ne + *table + 2; type + 2 <= end;) {
+    const auto id = file.at(type, 2), count = file.at(type + 2, 2);
+    if (!id || *id == 0 || !count || type + 8 + *count * 12ull > end) return std::nullopt;
+    if (*id == (kNeIdentifier | kVersionType) && *count > 0) {
+      // VS_VERSION_INFO, else the first.
+      std::uint64_t chosen = type + 8;
+      for (unsigned i = 0; i < *count; ++i)
+        if (file.at(type + 8 + i * 12ull + 6, 2) == (kNeIdentifier | kVersionName)) chosen = type + 8 + i * 12ull;
+      const auto offset = file.at(chosen, 2), length = file.at(chosen + 2, 2);
+      if (!offset || !length) return std::nullopt;
+      const auto bytes = file.slice(std::uint64_t{*offset} << *shift, std::uint64_t{*length} << *shift);
+      if (!bytes) return std::nullopt;
+      return std::string(*bytes);
+    }
+    type += 8 + *count * 12ull;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ModuleVersionResource(std::string_view data) {
+  const Bytes file(data);
+  if (file.at(0, 2) != 0x5A4D) return std::nullopt;  // "MZ"
+  const auto header = file.at(0x3C, 4);
+  if (!header) return std::nullopt;
+  if (file.at(*header, 4) == 0x00004550) return PeVersionResource(file, *header);  // "PE\0\0"
+  if (file.at(*header, 2) == 0x454E) return NeVersionResource(file, *header);      // "NE"
+  return std::nullopt;
 }
 
 }  // namespace removecb
