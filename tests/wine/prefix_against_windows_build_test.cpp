@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -102,7 +103,18 @@ struct PrefixCase {
   const char* name;
   WindowsRelease release;  // of the machine the product is installed from
   WindowsVersion version;  // the prefix's
+  // What the user did to the prefix after installing.
+  std::function<void(WinePrefix&)> adjust = {};
 };
+
+// winecfg's version for one program, over the prefix's; Wine matches the
+// name without regard to case.
+void Windows31ForRemovecb(WinePrefix& prefix) {
+  EXPECT_EQ(prefix.run({"reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\REMOVECB.EXE", "/v", "Version", "/d", "win31",
+                        "/f"},
+                       nullptr, false),
+            0);
+}
 
 void PrintTo(const PrefixCase& c, std::ostream* out) { *out << c.name; }
 
@@ -117,6 +129,7 @@ TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
     WinePrefix installed(c.version, true);
     // No user.exe: a prefix has none.
     InstallCramBox(installed, machine, {});
+    if (c.adjust) c.adjust(installed);
     installed.stopServer();
     before = TreeOfDrive(installed.driveC());
     linux = WinePrefix::CopyOf(installed, false);
@@ -154,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, PrefixAgainstWindowsBuild,
     ::testing::Values(PrefixCase{"Windows95", WindowsRelease::Windows95, WindowsVersion::Win95},
                       PrefixCase{"Windows31", WindowsRelease::Windows31, WindowsVersion::Win31},
-                      PrefixCase{"DefaultVersion", WindowsRelease::Windows95, WindowsVersion::Default}),
+                      PrefixCase{"DefaultVersion", WindowsRelease::Windows95, WindowsVersion::Default},
+                      PrefixCase{"VersionForTheProgram", WindowsRelease::Windows31, WindowsVersion::Win95,
+                                 Windows31ForRemovecb}),
     [](const ::testing::TestParamInfo<PrefixCase>& param) { return param.param.name; });
 
 // The paths whose snapshot entries differ.
