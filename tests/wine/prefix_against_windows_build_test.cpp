@@ -1,10 +1,10 @@
 // One Wine prefix with Cram-Box installed as a new user installs it, copied
 // twice: the Linux build uninstalls from one copy given as its machine
 // directory, removecb.exe under Wine from the other, both from the same
-// response file. They must show the same messages in the same order, end
-// with the same status, and leave drive C:, WIN.INI, the group's folder and
-// the registry alike. And the Linux build keeps off a prefix that a
-// wineserver owns.
+// response file. They must show the same messages and events in the same
+// order, end with the same status, and leave drive C:, WIN.INI, the group's
+// folder and the registry alike. And the Linux build keeps off a prefix that
+// a wineserver owns.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,10 +36,19 @@ using namespace std::chrono_literals;
 // with the span of the run.
 struct BuildRun {
   std::vector<std::string> messages;
+  // Every event but the changes, whose temporary files each build names in
+  // its own way: statuses, DDE commands, windows, the summary.
+  std::vector<std::string> events;
   std::optional<int> status;
   DriveAfterRun drive;
   std::string errors;  // the Linux build's standard error
 };
+
+void Read(const fs::path& transcript, BuildRun& run) {
+  run.messages = test::TranscriptLines(transcript, "msgbox");
+  run.events = test::TranscriptLines(transcript, "");
+  std::erase_if(run.events, [](const std::string& line) { return line.starts_with("{\"ev\":\"change\""); });
+}
 
 // A file time may lag the clock by a tick of the kernel's.
 fs::file_time_type Now(std::chrono::seconds shift) { return fs::file_time_type::clock::now() + shift; }
@@ -55,7 +64,7 @@ BuildRun RunLinuxBuild(WinePrefix& copy, const fs::path& answers) {
   run.drive.to = Now(1s);
   run.status = result.status;
   run.errors = result.errors;
-  run.messages = test::TranscriptLines(transcript, "msgbox");
+  Read(transcript, run);
   return run;
 }
 
@@ -67,7 +76,7 @@ BuildRun RunWindowsBuild(WinePrefix& copy, const fs::path& answers) {
   run.status = copy.run({WindowsProgram("removecb").string(), "--answers", WinePrefix::windowsPath(answers),
                          "--transcript", WinePrefix::windowsPath(transcript), "--clock", "instant"});
   run.drive.to = Now(1s);
-  run.messages = test::TranscriptLines(transcript, "msgbox");
+  Read(transcript, run);
   return run;
 }
 
@@ -148,6 +157,7 @@ TEST_P(PrefixAgainstWindowsBuild, BothBuildsLeaveThePrefixAlike) {
   EXPECT_FALSE(fs::exists(GroupFolder(*windows)));
 
   EXPECT_EQ(onLinux.messages, underWine.messages);
+  EXPECT_EQ(onLinux.events, underWine.events);
   EXPECT_EQ(onLinux.status, underWine.status) << onLinux.errors;
   EXPECT_EQ(FileText(PrefixPath(*linux, "C:\\windows\\win.ini")),
             FileText(PrefixPath(*windows, "C:\\windows\\win.ini")));
