@@ -49,7 +49,7 @@ MachineConfig Loaded(const FakePrefix& prefix) {
 
 TEST(WinePrefixMachine, SettingsOfAFreshPrefix) {
   FakePrefix prefix;
-  fs::remove_all(prefix.root() / "drive_c/users/alice/Temp");
+  fs::rename(prefix.root() / "drive_c/users/alice", prefix.root() / "drive_c/users/Jos\u00e9");
   const MachineConfig config = Loaded(prefix);
   EXPECT_TRUE(config.winePrefix);
   EXPECT_EQ(config.registryFile(), prefix.root() / "system.reg");
@@ -58,8 +58,9 @@ TEST(WinePrefixMachine, SettingsOfAFreshPrefix) {
   EXPECT_EQ(config.version, "3.95");
   EXPECT_EQ(config.dosVersion, "5.00");
   EXPECT_TRUE(config.userExeFromFiles);
-  EXPECT_EQ(config.temp, "C:\\users\\alice\\Temp");
-  EXPECT_EQ(config.programsFolder, "C:\\users\\alice\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs");
+  // The only user's, in ANSI as the machine spells it.
+  EXPECT_EQ(config.temp, "C:\\users\\Jos\xE9\\Temp");
+  EXPECT_EQ(config.programsFolder, "C:\\users\\Jos\xE9\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs");
   EXPECT_EQ(config.drives, (std::map<char, fs::path>{{'C', prefix.root() / "drive_c"}}));
 }
 

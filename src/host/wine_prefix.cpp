@@ -36,9 +36,11 @@ std::string OnlyUser(const fs::path& driveC) {
     const dirent* entry = readdir(listing.get());
     if (entry == nullptr) break;
     const std::string name = entry->d_name;
-    if (name != "." && name != ".." && !AnsiEqualNoCase(name, "Public") && IsValidWindowsName(name) &&
+    // The machine spells its names in ANSI; the host's are UTF-8.
+    const auto ansi = Utf8ToAnsi(name);
+    if (name != "." && name != ".." && ansi && !AnsiEqualNoCase(*ansi, "Public") && IsValidWindowsName(*ansi) &&
         Is(users / name, S_IFDIR))
-      found.push_back(name);
+      found.push_back(*ansi);
   }
   return found.size() == 1 ? found.front() : std::string();
 }
