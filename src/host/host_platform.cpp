@@ -30,7 +30,7 @@ struct HostServices::Parts {
         clock(instant ? static_cast<Clock&>(*instant) : realClock),
         files(config),
         kernel(config, files),
-        version(config),
+        version(config, files),
         registry(RegistryOf(config)),
         dde(config, files, clock, journal),
         windows(drawer),

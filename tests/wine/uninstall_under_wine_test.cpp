@@ -12,6 +12,7 @@
 
 #include "support/lock_holder.h"
 #include "support/scenario.h"
+#include "support/window_driver.h"
 #include "wine/cram_box_in_prefix.h"
 #include "wine/drive_tree.h"
 #include "wine/product_keys.h"
@@ -27,29 +28,9 @@ using testing::RunResult;
 using testing::Scenario;
 using namespace std::chrono_literals;
 
-// The transcript's message boxes, one JSON line each.
-std::vector<std::string> MessageLines(const std::string& transcript) {
-  std::vector<std::string> lines;
-  std::istringstream in(transcript);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("{\"ev\":\"msgbox\"", 0) == 0) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> MessageLines(const RunResult& r) {
   std::vector<std::string> lines;
   for (const Event& e : r.ofKind("msgbox")) lines.push_back(JsonObject(e));
-  return lines;
-}
-
-std::vector<std::string> ProductKeys(const Scenario& machine) {
-  return KeyLines(ProductKeysOf(machine.dir() / "registry.reg"));
-}
-
-std::vector<std::string> ProductKeys(WinePrefix& prefix) {
-  std::vector<std::string> lines = prefix.classesKeys(".zip");
-  for (std::string& line : prefix.classesKeys("Cram-Box_auto_file")) lines.push_back(std::move(line));
-  std::sort(lines.begin(), lines.end());
   return lines;
 }
 
@@ -165,7 +146,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
     for (std::string& line : expected)
       if (auto at = line.find(c.linuxText.second); at != std::string::npos)
         line.replace(at, c.linuxText.second.size(), c.linuxText.first);
-  EXPECT_EQ(MessageLines(FileText(transcript)), expected);
+  EXPECT_EQ(test::TranscriptLines(transcript, "msgbox"), expected);
   EXPECT_EQ(status, ExitStatus(linux.end.outcome)) << FileText(transcript);
   EXPECT_TRUE(linux.unused.empty());
 
