@@ -17,6 +17,7 @@
 #include "host/host_platform.h"
 #include "host/machine.h"
 #include "host/unique_fd.h"
+#include "host/wine_registry.h"
 #include "make_machine/machine_maker.h"
 #include "support/ini_text.h"
 #include "ui/answers_window_system.h"
@@ -119,6 +120,41 @@ void BM_CopyFile(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * grown.size()));
 }
+// A prefix's system.reg of the size asked for, as Wine writes it: classes
+// with a value each, the rest of the machine after them.
+std::string GrownSystemReg(size_t bytes) {
+  std::string text = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n";
+  for (int i = 1; text.size() < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string branch = i % 2 ? "Software\\\\Classes\\\\.ext" : "System\\\\Devices\\\\Device";
+    text += "\n[" + branch + n + "] 1703400000\n#time=1da36f0ba2e4000\n@=\"type" + n +
+            "\"\n\"Data\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,18,19,1a,\\\n"
+            "  1b,1c,1d,1e,1f,20\n";
+  }
+  return text;
+}
+
+// The product's association set and deleted in a prefix's system.reg: read,
+// changed and rewritten twice, as a run does.
+void BM_WineRegistryChange(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("removecb-bench-" + std::to_string(getpid()) + "-wine");
+  fs::create_directories(dir);
+  MachineConfig config;
+  config.root = dir;
+  config.registryFormat = RegistryFormat::Wine;
+  const std::string grown = GrownSystemReg(static_cast<size_t>(state.range(0)) << 20);
+  WriteHost(config.registryFile(), grown);
+  for (auto _ : state) {
+    WineRegistry registry(config);
+    if (registry.setValue(kClassesRoot, ".zip", kRegSz, "Cram-Box_auto_file", 0) ||
+        registry.deleteKey(kClassesRoot, ".zip"))
+      state.SkipWithError("the change failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * grown.size()));
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_WineRegistryChange)->ArgName("MB")->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_CopyFile)
     ->ArgNames({"MB", "flushed"})
     ->ArgsProduct({{1, 4, 16, 64}, {0, 1}})

@@ -161,7 +161,9 @@ unsigned Word(const std::string& bytes, size_t at) {
 // Reads user.exe's version data the way start-up does: 256 bytes into a
 // buffer of blanks.
 std::string UserExeData(const MachineConfig& config, Err* error = nullptr) {
-  HostVersionLibrary library(config);
+  test::MachineDir machine;
+  HostFileSystem files(machine.config());
+  HostVersionLibrary library(config, files);
   std::string buffer(256, ' ');
   Err e = library.fileVersionInfo("USER.exe", 0, 256, buffer);
   if (error) *error = e;
@@ -194,7 +196,9 @@ TEST(HostVersionLibrary, BlockIsAVersionInfoWithItsFixedPart) {
 
 TEST(HostVersionLibrary, CopiesAtMostTheLengthAsked) {
   const MachineConfig config;
-  HostVersionLibrary library{config};
+  test::MachineDir machine;
+  HostFileSystem files(machine.config());
+  HostVersionLibrary library{config, files};
   std::string buffer(256, ' ');
   ASSERT_EQ(library.fileVersionInfo("user.exe", 0, 10, buffer), kNoError);
   EXPECT_EQ(buffer.substr(4, 6), "VS_VER");
@@ -203,7 +207,9 @@ TEST(HostVersionLibrary, CopiesAtMostTheLengthAsked) {
 
 TEST(HostVersionLibrary, OtherFilesLeaveTheBufferAlone) {
   const MachineConfig config;
-  HostVersionLibrary library{config};
+  test::MachineDir machine;
+  HostFileSystem files(machine.config());
+  HostVersionLibrary library{config, files};
   std::string buffer(256, ' ');
   EXPECT_EQ(library.fileVersionInfo("gdi.exe", 0, 256, buffer), kNoError);
   EXPECT_EQ(buffer, std::string(256, ' '));

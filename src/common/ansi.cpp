@@ -28,6 +28,14 @@ std::optional<unsigned char> FromCodePoint(char32_t cp) {
 
 }  // namespace
 
+char32_t AnsiToCodePoint(char c) { return ToCodePoint(static_cast<unsigned char>(c)); }
+
+std::optional<char> CodePointToAnsi(char32_t cp) {
+  auto b = FromCodePoint(cp);
+  if (!b) return std::nullopt;
+  return static_cast<char>(*b);
+}
+
 char ToAnsiUpper(char ch) {
   auto c = static_cast<unsigned char>(ch);
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);

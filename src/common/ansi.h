@@ -14,6 +14,10 @@ std::string ToAnsiUpper(std::string_view text);
 std::string ToAnsiLower(std::string_view text);
 bool AnsiEqualNoCase(std::string_view a, std::string_view b);
 
+// The Unicode character of an ANSI one, and back (none: the page lacks it).
+char32_t AnsiToCodePoint(char c);
+std::optional<char> CodePointToAnsi(char32_t cp);
+
 std::string AnsiToUtf8(std::string_view ansi);
 // None when the text holds a character that code page 1252 lacks.
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);

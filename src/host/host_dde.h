@@ -1,6 +1,6 @@
 // Program Manager of the machine, over the DDE client of each window: the
-// groups are Start Menu folders from Version 3.95 on, and below it the .GRP
-// files that PROGMAN.INI lists.
+// groups are Start Menu folders from Version 3.95 on and in a Wine prefix,
+// and otherwise the .GRP files that PROGMAN.INI lists.
 #pragma once
 
 #include <map>

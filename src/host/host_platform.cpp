@@ -7,9 +7,19 @@
 #include "host/host_registry.h"
 #include "host/host_run_record.h"
 #include "host/host_version_library.h"
+#include "host/wine_registry.h"
 #include "wrappers/instant_clock.h"
 
 namespace removecb {
+
+namespace {
+
+std::unique_ptr<Registry> RegistryOf(const MachineConfig& config) {
+  if (config.registryFormat == RegistryFormat::Wine) return std::make_unique<WineRegistry>(config);
+  return std::make_unique<HostRegistry>(config);
+}
+
+}  // namespace
 
 // The kernel and Program Manager work on the machine's files themselves, as
 // a platform's own kernel and Program Manager do.
@@ -19,8 +29,8 @@ struct HostServices::Parts {
         clock(instant ? static_cast<Clock&>(*instant) : realClock),
         files(config),
         kernel(config, files),
-        version(config),
-        registry(config),
+        version(config, files),
+        registry(RegistryOf(config)),
         dde(config, files, clock, journal),
         windows(drawer),
         record(config) {}
@@ -31,7 +41,7 @@ struct HostServices::Parts {
   HostFileSystem files;
   HostKernel kernel;
   HostVersionLibrary version;
-  HostRegistry registry;
+  std::unique_ptr<Registry> registry;
   HostDdeClient dde;
   WindowSystem& windows;
   HostRunRecord record;
@@ -44,7 +54,7 @@ HostServices::~HostServices() = default;
 
 RawServices HostServices::raw() {
   Parts& p = *parts_;
-  return RawServices{p.kernel, p.version, p.files, p.registry, p.dde, p.windows, p.clock, p.record};
+  return RawServices{p.kernel, p.version, p.files, *p.registry, p.dde, p.windows, p.clock, p.record};
 }
 
 HostPlatform::HostPlatform(const MachineConfig& config, WindowSystem& windows, Journal& journal,

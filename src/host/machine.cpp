@@ -1,7 +1,5 @@
 #include "host/machine.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -9,8 +7,10 @@
 #include <set>
 
 #include "common/ansi.h"
+#include "host/drive_folder.h"
 #include "host/machine_ini.h"
 #include "host/regular_file.h"
+#include "host/wine_prefix.h"
 #include "platform/windows_path.h"
 
 namespace removecb {
@@ -69,30 +69,8 @@ bool CheckKnown(const IniSections& ini, std::string& problem) {
   return true;
 }
 
-// A folder inside the machine directory, every part of it a real directory:
-// a drive must never lead the machine elsewhere on the host.
 bool CheckDriveFolder(const fs::path& root, const IniValue& value, fs::path& folder, std::string& problem) {
-  fs::path relative = fs::path(value.text).lexically_normal();
-  std::string why;
-  if (value.text.empty() || relative.is_absolute() || relative == ".") {
-    why = "must name a folder inside the machine directory";
-  } else {
-    for (const fs::path& part : relative) {
-      if (part == "..") {
-        why = "must not climb out of the machine directory";
-        break;
-      }
-    }
-  }
-  folder = root;
-  for (const fs::path& part : relative) {
-    if (!why.empty() || part.empty() || part == ".") break;
-    folder /= part;
-    struct stat status {};
-    if (lstat(folder.c_str(), &status) != 0) why = "does not exist";
-    else if (S_ISLNK(status.st_mode)) why = "is a symbolic link";
-    else if (!S_ISDIR(status.st_mode)) why = "is not a directory";
-  }
+  const std::string why = DriveFolderProblem(root, value.text, folder);
   if (why.empty()) return true;
   problem = Where(value) + "drive folder \"" + value.text + "\" " + why;
   return false;
@@ -100,6 +78,7 @@ bool CheckDriveFolder(const fs::path& root, const IniValue& value, fs::path& fol
 
 bool LoadDrives(const fs::path& root, const IniSections& ini, MachineConfig& config, std::string& problem) {
   auto drives = ini.find("DRIVES");
+  if (drives == ini.end() && !config.drives.empty()) return true;  // a Wine prefix's own
   if (drives == ini.end()) {
     fs::path folder;
     if (!CheckDriveFolder(root, IniValue{"drive_c", 0}, folder, problem)) return false;
@@ -157,6 +136,7 @@ bool LoadVersions(const IniSections& ini, MachineConfig& config, std::string& pr
   if (const IniValue* value = Lookup(ini, "WINDOWS", "USEREXEVERSION")) {
     config.userExeVersion = value->text;
     config.versionLibrary = !value->text.empty();
+    config.userExeFromFiles = false;
   }
   return true;
 }
@@ -204,7 +184,9 @@ bool ApplySettings(const fs::path& root, const IniSections& ini, MachineConfig& 
   if (!CheckKnown(ini, problem) || !LoadDrives(root, ini, config, problem)) return false;
   if (!LoadDirectory(Lookup(ini, "WINDOWS", "DIRECTORY"), config, config.windowsDirectory, problem))
     return false;
-  config.temp = config.windowsDirectory + (config.windowsDirectory.back() == '\\' ? "TEMP" : "\\TEMP");
+  // Wine's temporary folder is the user's, wherever Windows is.
+  if (!config.winePrefix)
+    config.temp = config.windowsDirectory + (config.windowsDirectory.back() == '\\' ? "TEMP" : "\\TEMP");
   return LoadDirectory(Lookup(ini, "WINDOWS", "TEMP"), config, config.temp, problem) &&
          LoadVersions(ini, config, problem) && LoadProgramManager(ini, config, problem);
 }
@@ -225,6 +207,10 @@ bool LoadMachine(const fs::path& dir, MachineConfig& config, std::string& proble
     return false;
   }
   config.root = fs::absolute(dir, error);
+  if (IsWinePrefix(config.root) && !LoadWinePrefix(config.root, config, problem)) {
+    problem = config.root.string() + ": " + problem;
+    return false;
+  }
   fs::path file = config.root / "machine.ini";
   std::string text;
   IniSections ini;
@@ -232,6 +218,12 @@ bool LoadMachine(const fs::path& dir, MachineConfig& config, std::string& proble
       !ApplySettings(config.root, ini, config, problem)) {
     const bool there = fs::symlink_status(file, error).type() != fs::file_type::not_found;
     problem = (there ? file : config.root).string() + ": " + problem;
+    // A prefix's drive C: given for the prefix: its drives are the prefix's.
+    fs::path given = config.root.lexically_normal();
+    if (given.filename().empty()) given = given.parent_path();
+    const fs::path parent = given.parent_path();
+    if (!there && IsWinePrefix(parent))
+      problem += " (this is in a Wine prefix: give the prefix itself, --machine " + parent.string() + ")";
     return false;
   }
   return true;

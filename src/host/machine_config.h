@@ -1,4 +1,5 @@
-// The settings of a machine directory (machine.ini), with their defaults.
+// The settings of a machine directory (machine.ini, or a Wine prefix's own),
+// with their defaults.
 #pragma once
 
 #include <filesystem>
@@ -6,6 +7,10 @@
 #include <string>
 
 namespace removecb {
+
+// How the machine keeps its registration database: registry.reg, or the
+// system.reg of a Wine prefix.
+enum class RegistryFormat { Regedit4, Wine };
 
 struct MachineConfig {
   std::filesystem::path root;             // the machine directory
@@ -18,8 +23,20 @@ struct MachineConfig {
   std::map<char, std::filesystem::path> drives;  // upper-case letter -> host folder
   bool progmanRunning = true;
   double progmanAckDelay = 0;             // seconds
+  RegistryFormat registryFormat = RegistryFormat::Regedit4;
 
-  std::filesystem::path registryFile() const { return root / "registry.reg"; }
+  // A Wine prefix: drives from dosdevices/, settings from user.reg.
+  bool winePrefix = false;
+  // Where Wine's shell keeps the groups, whatever the version: the user's
+  // Start Menu Programs folder; empty when the prefix has no user's.
+  std::string programsFolder;
+  // user.exe's version data as the machine's own files hold it, rather
+  // than made from userExeVersion.
+  bool userExeFromFiles = false;
+
+  std::filesystem::path registryFile() const {
+    return root / (registryFormat == RegistryFormat::Wine ? "system.reg" : "registry.reg");
+  }
 };
 
 }  // namespace removecb

@@ -106,11 +106,16 @@ std::string ProgmanGroups::inWindows(std::string_view name) const {
   return path.append(name);
 }
 
+std::string ProgmanGroups::programsFolder() const {
+  if (!config_.winePrefix) return inWindows("Start Menu\\Programs\\");
+  return config_.programsFolder.empty() ? std::string() : config_.programsFolder + "\\";
+}
+
 std::string ProgmanGroups::find(std::string_view name) {
   if (!startMenu()) return findGroupFile(name);
-  // The name becomes one folder name: it may not reach anywhere else.
-  if (!IsValidWindowsName(name)) return {};
   const std::string programs = programsFolder();
+  // The name becomes one folder name: it may not reach anywhere else.
+  if (!IsValidWindowsName(name) || programs.empty()) return {};
   unsigned attributes = 0;
   std::string spelled;  // the folder's name as the disk has it
   if (files_.attributes(programs + std::string(name), attributes) || !(attributes & kAttrDirectory) ||
@@ -147,7 +152,7 @@ std::vector<std::string> ProgmanGroups::names() {
 std::vector<std::string> ProgmanGroups::folderNames() {
   const std::string programs = programsFolder();
   std::vector<std::string> entries, names;
-  if (files_.list(programs, kMaskEverything, entries)) return names;
+  if (programs.empty() || files_.list(programs, kMaskEverything, entries)) return names;
   for (std::string& name : entries) {
     unsigned attributes = 0;
     if (name != "." && !files_.attributes(programs + name, attributes) && (attributes & kAttrDirectory))
@@ -173,7 +178,8 @@ Err ProgmanGroups::removeFolder(const std::string& folder, std::vector<Kept>& ke
       if (Err e = removeFolder(path, kept)) return e;
       continue;
     }
-    if (!IsShortcut(name)) {
+    // Wine's shell takes the whole folder; Windows leaves the user's files.
+    if (!config_.winePrefix && !IsShortcut(name)) {
       kept.push_back({path, KeptReason::NotAShortcut});
       continue;
     }

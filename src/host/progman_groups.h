@@ -31,14 +31,17 @@ class ProgmanGroups {
   // The folder's shortcuts and then its folders once they are empty, or the
   // .GRP file and its line in PROGMAN.INI; the error of the first step that
   // failed. Any other file in the folder is the user's: it stays, with the
-  // folders that hold it, and goes into kept.
+  // folders that hold it, and goes into kept (except in a Wine prefix, whose
+  // shell removes the folder with all it holds).
   Err remove(const std::string& where, std::vector<Kept>& kept);
 
  private:
-  bool startMenu() const { return config_.version >= "3.95"; }
+  // Wine's shell keeps Start Menu folders, whatever the version.
+  bool startMenu() const { return config_.winePrefix || config_.version >= "3.95"; }
   std::string inWindows(std::string_view name) const;
   std::string findGroupFile(std::string_view name);
-  std::string programsFolder() const { return inWindows("Start Menu\\Programs\\"); }
+  // With a trailing backslash; empty when the machine has none.
+  std::string programsFolder() const;
   std::vector<std::string> folderNames();
   // The group files that PROGMAN.INI lists, with the group names they hold.
   std::vector<std::pair<std::string, std::string>> groupFiles();

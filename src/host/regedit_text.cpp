@@ -1,5 +1,7 @@
 #include "host/regedit_text.h"
 
+#include "common/next_line.h"
+
 namespace removecb {
 
 namespace {
@@ -35,24 +37,6 @@ std::string Quote(std::string_view text) {
   return quoted + '"';
 }
 
-// The lines of the text, each with its line break (the last may have none).
-std::vector<std::string_view> RawLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(0, length));
-    text.remove_prefix(length);
-  }
-  return lines;
-}
-
-std::string_view Content(std::string_view line) {
-  if (line.ends_with('\n')) line.remove_suffix(1);
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  return line;
-}
-
 void EndWithLineBreak(std::string& line, const std::string& lineBreak) {
   if (!line.ends_with('\n')) line += lineBreak;
 }
@@ -66,14 +50,14 @@ std::optional<RegeditText> ParseRegedit(std::string_view text) {
     parsed.head = std::string(kHeader) + "\r\n\r\n";
     return parsed;
   }
-  const std::vector<std::string_view> lines = RawLines(text);
-  if (Content(lines.front()) != kHeader) return std::nullopt;
+  const std::vector<std::string_view> lines = LinesWithEnds(text);
+  if (WithoutLineEnd(lines.front()) != kHeader) return std::nullopt;
   if (lines.front().ends_with('\n') && !lines.front().ends_with(kCrLf)) parsed.lineBreak = "\n";
   parsed.head = lines.front();
   RegeditKey* current = nullptr;
   bool continued = false;  // the previous value line ended in a backslash
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = Content(lines[i]);
+    const std::string_view line = WithoutLineEnd(lines[i]);
     if (continued) {
       continued = !line.empty() && line.back() == '\\';
     } else if (line.empty()) {
@@ -119,7 +103,7 @@ void SetDefaultValue(RegeditKey& key, const std::string& value, const std::strin
   const std::string line = "@=" + Quote(value);
   if (key.valueLine) {
     std::string& old = key.lines[*key.valueLine];
-    old.replace(0, Content(old).size(), line);
+    old.replace(0, WithoutLineEnd(old).size(), line);
   } else {
     EndWithLineBreak(key.lines.front(), lineBreak);
     key.lines.insert(key.lines.begin() + 1, line + lineBreak);

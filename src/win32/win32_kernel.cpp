@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/temp_files.h"
-#include "win32/sixteen_bit_version.h"
+#include "platform/sixteen_bit_version.h"
 
 namespace removecb {
 

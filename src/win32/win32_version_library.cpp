@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "win32/version_data32.h"
+#include "platform/version_data32.h"
 #include "win32/win32_errors.h"
 
 namespace removecb {
@@ -55,19 +55,13 @@ Err ReadVersionData(const std::string& file, std::string& data) {
   return kNoError;
 }
 
-std::string InLayout16(const std::string& data) {
-  if (HasVersionLayout16(data)) return data;
-  auto blocks = ParseVersionData32(data);
-  return blocks ? SerializeVersionData16(*blocks) : std::string();
-}
-
 }  // namespace
 
 Err Win32VersionLibrary::fileVersionInfo(std::string_view file, std::uint32_t, std::uint32_t length,
                                          std::string& buffer) {
   std::string data;
   if (Err e = ReadVersionData(std::string(file.substr(0, file.find('\0'))), data)) return e;
-  const std::string layout16 = InLayout16(data);
+  const std::string layout16 = VersionDataInLayout16(data);
   const std::size_t count = std::min({layout16.size(), static_cast<std::size_t>(length), buffer.size()});
   std::copy_n(layout16.begin(), count, buffer.begin());
   return kNoError;

@@ -59,4 +59,15 @@ std::vector<std::string> KeyLines(const std::vector<ProductKey>& keys) {
   return lines;
 }
 
+std::vector<std::string> ProductKeys(const testing::Scenario& machine) {
+  return KeyLines(ProductKeysOf(machine.dir() / "registry.reg"));
+}
+
+std::vector<std::string> ProductKeys(WinePrefix& prefix) {
+  std::vector<std::string> lines = prefix.classesKeys(".zip");
+  for (std::string& line : prefix.classesKeys("Cram-Box_auto_file")) lines.push_back(std::move(line));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 }  // namespace removecb::wine

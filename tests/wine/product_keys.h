@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/scenario.h"
+#include "wine/wine_prefix.h"
+
 namespace removecb::wine {
 
 struct ProductKey {
@@ -22,5 +25,10 @@ std::vector<ProductKey> ProductKeysOf(const std::filesystem::path& registryReg);
 // "key|" for each key and "key|name=value" for each value, sorted: the form
 // in which WinePrefix::classesKeys reads them back.
 std::vector<std::string> KeyLines(const std::vector<ProductKey>& keys);
+
+// The product's keys in that form, as a machine directory's registry.reg
+// holds them and as Wine reads them back from a prefix.
+std::vector<std::string> ProductKeys(const testing::Scenario& machine);
+std::vector<std::string> ProductKeys(WinePrefix& prefix);
 
 }  // namespace removecb::wine

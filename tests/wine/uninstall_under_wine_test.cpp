@@ -42,17 +42,6 @@ std::vector<std::string> MessageLines(const RunResult& r) {
   return lines;
 }
 
-std::vector<std::string> ProductKeys(const Scenario& machine) {
-  return KeyLines(ProductKeysOf(machine.dir() / "registry.reg"));
-}
-
-std::vector<std::string> ProductKeys(WinePrefix& prefix) {
-  std::vector<std::string> lines = prefix.classesKeys(".zip");
-  for (std::string& line : prefix.classesKeys("Cram-Box_auto_file")) lines.push_back(std::move(line));
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 // Program Manager's files on the Linux machine, which Wine's shell keeps
 // elsewhere (the group's folder, compared on its own).
 std::set<std::string> ProgramManagers(const machine::MachineLayout& layout) {

@@ -1,9 +1,10 @@
-#include "win32/version_data32.h"
+#include "platform/version_data32.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <string>
+
+#include "common/ansi.h"
 
 namespace removecb {
 
@@ -22,21 +23,16 @@ std::size_t Aligned(std::size_t at) { return (at + 3) & ~std::size_t{3}; }
 
 // UTF-16 code units from at up to their NUL (or end), in the ANSI code page.
 std::string AnsiText(std::string_view data, std::size_t at, std::size_t end, std::size_t& after) {
-  std::wstring wide;
+  std::string ansi;
   for (; at + 1 < end; at += 2) {
-    const wchar_t unit = static_cast<wchar_t>(WordAt(data, at));
-    if (unit == L'\0') {
+    const char16_t unit = WordAt(data, at);
+    if (unit == u'\0') {
       at += 2;
       break;
     }
-    wide += unit;
+    ansi += CodePointToAnsi(unit).value_or('?');
   }
   after = at;
-  if (wide.empty()) return {};
-  const int length = static_cast<int>(wide.size());
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), length, ansi.data(), size, nullptr, nullptr);
   return ansi;
 }
 
@@ -82,5 +78,11 @@ bool HasVersionLayout16(std::string_view data) {
 }
 
 std::optional<VersionBlock> ParseVersionData32(std::string_view data) { return ParseBlock(data); }
+
+std::string VersionDataInLayout16(std::string_view data) {
+  if (HasVersionLayout16(data)) return std::string(data);
+  auto blocks = ParseVersionData32(data);
+  return blocks ? SerializeVersionData16(*blocks) : std::string();
+}
 
 }  // namespace removecb

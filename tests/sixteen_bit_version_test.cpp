@@ -1,4 +1,4 @@
-#include "win32/sixteen_bit_version.h"
+#include "platform/sixteen_bit_version.h"
 
 #include <gtest/gtest.h>
 

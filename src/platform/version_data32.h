@@ -16,4 +16,8 @@ bool HasVersionLayout16(std::string_view data);
 // None when the data is not in the 32-bit layout or runs past its end.
 std::optional<VersionBlock> ParseVersionData32(std::string_view data);
 
+// A file's version data in the 16-bit layout, whichever layout it holds;
+// empty when it is in neither.
+std::string VersionDataInLayout16(std::string_view data);
+
 }  // namespace removecb
