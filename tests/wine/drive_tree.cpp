@@ -6,6 +6,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "wine/wine_prefix.h"
+
 namespace removecb::wine {
 
 namespace fs = std::filesystem;
@@ -35,18 +37,20 @@ DriveTree TreeOfDrive(const fs::path& drive) {
   DriveTree tree;
   for (auto it = fs::recursive_directory_iterator(drive); it != fs::recursive_directory_iterator(); ++it) {
     const fs::path& path = it->path();
-    const std::string name = Upper(fs::relative(path, drive).string());
+    DriveEntry entry{.spelled = fs::relative(path, drive)};
     const fs::file_status status = it->symlink_status();
-    std::ostringstream entry;
     if (fs::is_symlink(status)) {
-      entry << "link " << fs::read_symlink(path).string();
+      entry.kind = DriveEntry::Link;
+      entry.target = fs::read_symlink(path).string();
     } else if (fs::is_directory(status)) {
-      entry << "folder";  // its time changes with every file made in it
+      entry.kind = DriveEntry::Folder;
     } else {
-      entry << "file " << fs::file_size(path) << " " << fs::last_write_time(path).time_since_epoch().count() << " "
-            << static_cast<unsigned>(status.permissions()) << " " << DosAttributes(path);
+      entry.size = fs::file_size(path);
+      entry.modified = fs::last_write_time(path);
+      entry.permissions = static_cast<unsigned>(status.permissions());
+      entry.attributes = DosAttributes(path);
     }
-    tree[name] = entry.str();
+    tree[Upper(entry.spelled.string())] = std::move(entry);
   }
   return tree;
 }
@@ -79,6 +83,40 @@ std::string Describe(const TreeChanges& changes) {
     out << "\n";
   }
   return out.str();
+}
+
+std::vector<std::string> DriveDifferences(const DriveTree& before, const DriveAfterRun& one, const DriveAfterRun& other) {
+  const DriveTree oneTree = TreeOfDrive(one.drive), otherTree = TreeOfDrive(other.drive);
+  std::set<std::string> paths;
+  for (const DriveTree* tree : {&oneTree, &otherTree})
+    for (const auto& [path, entry] : *tree) paths.insert(path);
+  std::vector<std::string> lines;
+  for (const std::string& path : paths) {
+    const auto a = oneTree.find(path), b = otherTree.find(path);
+    if (a == oneTree.end() || b == otherTree.end()) {
+      lines.push_back(path + ": only after " + (a == oneTree.end() ? other : one).name);
+      continue;
+    }
+    const DriveEntry &x = a->second, &y = b->second;
+    std::ostringstream what;
+    if (x.spelled != y.spelled) what << " spelled " << x.spelled << "|" << y.spelled;
+    if (x.kind != y.kind) what << " kind";
+    if (x.size != y.size) what << " size " << x.size << "|" << y.size;
+    if (x.permissions != y.permissions)
+      what << " permissions " << std::oct << x.permissions << "|" << y.permissions << std::dec;
+    if (x.attributes != y.attributes) what << " attributes " << x.attributes << "|" << y.attributes;
+    if (x.target != y.target) what << " target " << x.target << "|" << y.target;
+    if (x.modified != y.modified && !(one.ranAt(x.modified) && other.ranAt(y.modified)))
+      what << " time " << x.modified.time_since_epoch().count() << "|" << y.modified.time_since_epoch().count();
+    // Bytes where either run may have written them.
+    const auto was = before.find(path);
+    const bool written = was == before.end() || was->second != x || was->second != y;
+    if (x.kind == DriveEntry::File && x.size == y.size && written &&
+        FileText(one.drive / x.spelled) != FileText(other.drive / y.spelled))
+      what << " bytes";
+    if (!what.str().empty()) lines.push_back(path + ":" + what.str());
+  }
+  return lines;
 }
 
 }  // namespace removecb::wine

@@ -12,6 +12,7 @@
 
 #include "support/lock_holder.h"
 #include "support/scenario.h"
+#include "support/window_driver.h"
 #include "wine/cram_box_in_prefix.h"
 #include "wine/drive_tree.h"
 #include "wine/product_keys.h"
@@ -26,15 +27,6 @@ using machine::WindowsRelease;
 using testing::RunResult;
 using testing::Scenario;
 using namespace std::chrono_literals;
-
-// The transcript's message boxes, one JSON line each.
-std::vector<std::string> MessageLines(const std::string& transcript) {
-  std::vector<std::string> lines;
-  std::istringstream in(transcript);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("{\"ev\":\"msgbox\"", 0) == 0) lines.push_back(line);
-  return lines;
-}
 
 std::vector<std::string> MessageLines(const RunResult& r) {
   std::vector<std::string> lines;
@@ -154,7 +146,7 @@ TEST_P(UninstallUnderWine, EndsAsTheLinuxBuildOnTheSameMachine) {
     for (std::string& line : expected)
       if (auto at = line.find(c.linuxText.second); at != std::string::npos)
         line.replace(at, c.linuxText.second.size(), c.linuxText.first);
-  EXPECT_EQ(MessageLines(FileText(transcript)), expected);
+  EXPECT_EQ(test::TranscriptLines(transcript, "msgbox"), expected);
   EXPECT_EQ(status, ExitStatus(linux.end.outcome)) << FileText(transcript);
   EXPECT_TRUE(linux.unused.empty());
 

@@ -65,15 +65,22 @@ std::string FileText(const fs::path& path) {
 fs::path WindowsBuild() { return WINDOWS_BUILD_DIR; }
 fs::path WindowsProgram(const std::string& name) { return WindowsBuild() / (name + ".exe"); }
 
-WinePrefix::WinePrefix(WindowsVersion version, bool withDisplay, bool withWindowManager)
+WinePrefix::WinePrefix(bool withDisplay, bool withWindowManager)
     : work_(FreshDirectory()), prefix_(work_ / "prefix") {
   try {
-    CopyPristine(PRISTINE_PREFIX, prefix_);
     // An X server: Wine's shell answers DDE only where there is one.
     if (withDisplay) display_ = std::make_unique<test::XDisplay>(work_, withWindowManager);
-    // One server for the whole test: each wine call then starts in a moment.
-    test::ChildProcess server({"wineserver", "-p"}, environment(false));
-    if (server.wait(30s) != 0) throw std::runtime_error("wineserver did not start");
+  } catch (...) {
+    cleanUp();
+    throw;
+  }
+}
+
+WinePrefix::WinePrefix(WindowsVersion version, bool withDisplay, bool withWindowManager)
+    : WinePrefix(withDisplay, withWindowManager) {
+  try {
+    CopyPristine(PRISTINE_PREFIX, prefix_);
+    startServer();
     const std::string name = VersionName(version);
     if (!name.empty() &&
         run({"reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", name, "/f"}, nullptr, false) != 0)
@@ -82,6 +89,17 @@ WinePrefix::WinePrefix(WindowsVersion version, bool withDisplay, bool withWindow
     cleanUp();
     throw;
   }
+}
+
+std::unique_ptr<WinePrefix> WinePrefix::CopyOf(const WinePrefix& original, bool withDisplay) {
+  std::unique_ptr<WinePrefix> copy(new WinePrefix(withDisplay));
+  Copy(original.prefix_, copy->prefix_, false);
+  return copy;
+}
+
+void WinePrefix::startServer() {
+  test::ChildProcess server({"wineserver", "-p"}, environment(false));
+  if (server.wait(30s) != 0) throw std::runtime_error("wineserver did not start");
 }
 
 WinePrefix::~WinePrefix() { cleanUp(); }

@@ -28,11 +28,16 @@ class WinePrefix {
   // A window manager on the display gives the focus as a desktop does, for
   // the tests that act on the windows.
   WinePrefix(WindowsVersion version, bool withDisplay, bool withWindowManager = false);
+  // A copy of another prefix whose server has ended (cp -a: times and
+  // extended attributes kept), with no server of its own until one is
+  // started or a wine call starts one.
+  static std::unique_ptr<WinePrefix> CopyOf(const WinePrefix& original, bool withDisplay);
   ~WinePrefix();
   WinePrefix(const WinePrefix&) = delete;
   WinePrefix& operator=(const WinePrefix&) = delete;
 
   const std::filesystem::path& work() const { return work_; }  // scratch files beside the prefix
+  const std::filesystem::path& dir() const { return prefix_; }
   std::filesystem::path driveC() const { return prefix_ / "drive_c"; }
   test::XDisplay& display() { return *display_; }  // with a display only
   // The Windows path (Z:\...) of a host path.
@@ -44,8 +49,13 @@ class WinePrefix {
   int run(const std::vector<std::string>& argv, std::string* output = nullptr, bool withDisplay = true);
   // Starts one that goes on running; output goes to the file given.
   std::unique_ptr<test::ChildProcess> start(const std::vector<std::string>& argv, const std::filesystem::path& output);
+  // A wineserver that stays until stopServer: each wine call then starts in a moment.
+  void startServer();
   // Ends every program of the prefix and its wineserver.
   void stopServer();
+  // The environment of the prefix's programs ("NAME=value"), with the X
+  // display or with none.
+  std::vector<std::string> environment(bool withDisplay) const;
 
   // The keys below HKEY_CLASSES_ROOT\key as "key|name=value" lines, values
   // named "(Default)"; empty when the key is missing.
@@ -54,9 +64,9 @@ class WinePrefix {
   std::filesystem::path programsFolder() const;
 
  private:
+  explicit WinePrefix(bool withDisplay, bool withWindowManager = false);
   // Ends the prefix's programs and removes everything the prefix made.
   void cleanUp();
-  std::vector<std::string> environment(bool withDisplay) const;
   std::vector<std::string> wine(std::vector<std::string> argv) const;
 
   std::filesystem::path work_, prefix_;
