@@ -158,7 +158,7 @@ TEST_F(ZipArchiveTest, CreateNeverTakesANameThatIsTaken) {
 }
 
 TEST_F(ZipArchiveTest, OpenRefusesWhatIsNoArchiveOfOursWithoutBlocking) {
-  create()->commit(*new std::string);
+  create();
   WriteHost(dir_.root() / "text", "[windows]\r\n");
   WriteHost(dir_.root() / "empty", "");
   fs::create_symlink(path(), dir_.root() / "link");

@@ -8,8 +8,8 @@
 namespace removecb {
 
 FileTime LocalFileTime(std::time_t when);
-// The moment a local date and time names; in the hour a clock change
-// repeats, the earlier.
+// The moment a local date and time names, as mktime takes it: in the hour
+// that a clock change repeats, either of the two.
 std::time_t HostTime(const FileTime& local);
 
 }  // namespace removecb
