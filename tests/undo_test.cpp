@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "archive/zip_archive.h"
 #include "common/ansi.h"
 #include "support/child_process.h"
 #include "support/disk_snapshot.h"
@@ -117,8 +118,14 @@ TEST(Undo, ADryRunOfARestorePlansEachChangeAndMakesNone) {
 // Each start that could lose the way back, refused before anything changes.
 TEST(Undo, StartsThatWouldLoseTheWayBackAreRefusedAndChangeNothing) {
   Machine m;
-  TempPath archive("removecb-undo"), taken("removecb-taken");
+  TempPath archive("removecb-undo"), taken("removecb-taken"), damaged("removecb-damaged");
   std::ofstream(taken.path()) << "someone's file";
+  {
+    std::string problem;
+    auto zip = ZipArchive::create(damaged.path(), problem);
+    const ZipMember broken{.name = "manifest.json", .content = "{\"changes\": 7", .time = {1996, 1, 16, 2, 22, 0}};
+    ASSERT_TRUE(zip && zip->put(broken, problem) && zip->commit(problem)) << problem;
+  }
   const std::string inside = (m.dir() / "undo.zip").string();
   const struct {
     std::vector<std::string> args;
@@ -130,6 +137,7 @@ TEST(Undo, StartsThatWouldLoseTheWayBackAreRefusedAndChangeNothing) {
       {{"--keep-removed", taken.string()}, "exists already"},
       {{"--force"}, "--force goes with --restore"},
       {{}, "no archive to restore", &taken},
+      {{}, "manifest.json cannot be read", &damaged},
       {{"--keep-removed", inside}, "takes no --keep-removed", &archive},
   };
   for (const auto& c : cases) {
