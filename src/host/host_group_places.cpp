@@ -1,6 +1,7 @@
 #include "host/host_group_places.h"
 
 #include "host/progman_groups.h"
+#include "platform/windows_path.h"
 
 namespace removecb {
 
@@ -9,9 +10,7 @@ std::vector<std::string> HostGroupPlaces::placesOf(const std::string& group) {
   if (where.empty()) return {};
   unsigned attributes = 0;
   if (!files_.attributes(where, attributes) && (attributes & kAttrDirectory)) return {where};
-  std::string progman = config_.windowsDirectory;
-  if (progman.empty() || progman.back() != '\\') progman += '\\';
-  return {where, progman + "PROGMAN.INI"};
+  return {where, InDirectory(config_.windowsDirectory, "PROGMAN.INI")};
 }
 
 }  // namespace removecb
