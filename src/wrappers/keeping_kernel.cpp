@@ -1,5 +1,6 @@
 #include "wrappers/keeping_kernel.h"
 
+#include "platform/windows_path.h"
 #include "wrappers/keeping_files.h"
 #include "wrappers/path_state.h"
 
@@ -23,14 +24,14 @@ unsigned KeepingKernel::tempFileName(char drive, std::string_view prefix, unsign
   const std::string folder = SpelledPath(files_, FolderOf(name));
   if (TouchedFolder touched; ReadFolder(files_, folder, touched)) change.folders.push_back(touched);
   // The number is the four digits before the extension.
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot >= 4 && name.size() - dot == 4) {
-    change.makes = folder + (folder.ends_with('\\') ? "" : "\\") +
-                   name.substr(name.rfind('\\') + 1, dot - name.rfind('\\') - 5) + "????" + name.substr(dot);
+  const size_t leaf = name.rfind('\\') + 1, dot = name.rfind('.');
+  if (dot != std::string::npos && dot >= leaf + 4 && name.size() - dot == 4) {
+    const std::string pattern = name.substr(leaf, dot - leaf - 4) + "????" + name.substr(dot);
+    change.makes = InDirectory(folder, pattern);
     std::vector<std::string> names;
-    if (!files_.list(folder + (folder.ends_with('\\') ? "" : "\\"), kMaskFiles, names))
+    if (!files_.list(InDirectory(folder, ""), kMaskFiles, names))
       for (const std::string& entry : names)
-        if (FitsPattern(entry, change.makes.substr(change.makes.rfind('\\') + 1))) change.taken.push_back(entry);
+        if (FitsPattern(entry, pattern)) change.taken.push_back(entry);
   }
   if (!archive_.before(change, problem)) {
     ReportNotKept(journal_, archive_, folder, problem);
