@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "common/ansi.h"
 
@@ -37,9 +38,9 @@ UndoHistory ReadHistory(const nlohmann::ordered_json& manifest) {
   UndoHistory history;
   history.registryFile = manifest.at("registryFile").get<std::string>();
   std::map<std::string, size_t> pathIndex;
-  std::map<std::string, bool> folderSeen;
+  std::set<std::string> folderSeen;
   auto addFolder = [&](const std::string& path, const FileTime& time) {
-    if (folderSeen.emplace(ToAnsiUpper(path), true).second) history.folders.push_back({path, time});
+    if (folderSeen.insert(ToAnsiUpper(path)).second) history.folders.push_back({path, time});
   };
   for (const nlohmann::ordered_json& change : manifest.at("changes")) {
     for (const nlohmann::ordered_json& touched : change.at("paths")) {
