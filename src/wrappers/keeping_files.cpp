@@ -67,15 +67,17 @@ Err KeepingFiles::removeDirectory(std::string_view path) {
   return FileSystemWrapper::removeDirectory(path);
 }
 
+Err KeepingFiles::keepWrite(std::string_view path, std::string_view content) {
+  return keep("write", path, [content](const PathState& s) { return FileOf(s, std::string(content)); });
+}
+
 Err KeepingFiles::writeAll(std::string_view path, std::string_view content) {
-  auto leave = [content](const PathState& s) { return FileOf(s, std::string(content)); };
-  if (Err e = keep("write", path, leave)) return e;
+  if (Err e = keepWrite(path, content)) return e;
   return FileSystemWrapper::writeAll(path, content);
 }
 
 Err KeepingFiles::writeNew(std::string_view path, std::string_view content) {
-  auto leave = [content](const PathState& s) { return FileOf(s, std::string(content)); };
-  if (Err e = keep("write", path, leave)) return e;
+  if (Err e = keepWrite(path, content)) return e;
   return FileSystemWrapper::writeNew(path, content);
 }
 

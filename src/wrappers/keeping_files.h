@@ -35,6 +35,8 @@ class KeepingFiles final : public FileSystemWrapper {
   // The change will leave what leave makes of what is there now.
   Err keep(const char* op, std::string_view path, const std::function<PathState(PathState)>& leave,
            std::string_view detail = {});
+  // Keeps a written file's path, which will hold content.
+  Err keepWrite(std::string_view path, std::string_view content);
   // Keeps a copy's target, which will hold what the source holds now.
   Err keepCopy(std::string_view from, std::string_view to);
 
