@@ -55,14 +55,16 @@ class Restorer {
     result_.failures.push_back(path + ": could not " + what + " (error " + std::to_string(e.number) + ")");
     return false;
   }
-  bool original(const PathHistory& h, std::string& content) {
+  // What the path held before the run, as its member in the archive holds it.
+  bool original(const std::string& path, const std::string& memberName, std::uint64_t size, std::uint32_t crc,
+                std::string& content) {
     std::string problem;
-    auto member = archive_.get(h.member, problem);
-    if (member && member->content.size() == h.original.size && Crc32(member->content) == h.original.crc) {
+    auto member = archive_.get(memberName, problem);
+    if (member && member->content.size() == size && Crc32(member->content) == crc) {
       content = std::move(member->content);
       return true;
     }
-    result_.failures.push_back(h.path + ": the archive does not hold it whole" +
+    result_.failures.push_back(path + ": the archive does not hold it whole" +
                                (problem.empty() ? std::string() : " (" + problem + ")"));
     return false;
   }
@@ -103,7 +105,7 @@ class Restorer {
     const bool rewrite = !was.directory && (!now.exists || !now.sameContent(was));
     if (rewrite) {
       std::string content;
-      if (!original(h, content) || !writable(h.path, nowState) ||
+      if (!original(h.path, h.member, was.size, was.crc, content) || !writable(h.path, nowState) ||
           !step(h.path, "write it", files_.writeAll(h.path, content)))
         return;
     }
@@ -154,22 +156,18 @@ class Restorer {
         now.nanoseconds == h.original.nanoseconds)
       return;
     std::string content;
-    if (h.original.exists) {
-      auto member = archive_.get(h.member, problem);
-      if (!member || Crc32(member->content) != h.original.crc) {
-        result_.failures.push_back(name + ": the archive does not hold it whole");
-        return;
-      }
-      content = std::move(member->content);
-    }
+    if (h.original.exists && !original(name, h.member, h.original.size, h.original.crc, content)) return;
     platform_.journal.record(Event{"change", {}}.add("op", std::string(h.original.exists ? "write" : "delete"))
                                  .add("path", name));
     ++result_.changes;
     if (choices_.dryRun) return;
-    std::error_code ignored;
-    if (h.original.exists ? !RestoreMachineFile(config_.registryFile(), content, h.original, problem)
-                          : !std::filesystem::remove(config_.registryFile(), ignored))
-      result_.failures.push_back(name + ": " + problem);
+    if (h.original.exists) {
+      if (!RestoreMachineFile(config_.registryFile(), content, h.original, problem))
+        result_.failures.push_back(name + ": " + problem);
+    } else if (std::error_code error; !std::filesystem::remove(config_.registryFile(), error) && error) {
+      // One gone meanwhile is as the run found it.
+      result_.failures.push_back(name + ": could not remove it (" + error.message() + ")");
+    }
   }
 
   void putBackTimes(std::vector<TouchedFolder> folders) {
