@@ -23,10 +23,6 @@ bool StateSummary::sameContent(const StateSummary& other) const {
   return !exists || directory || (size == other.size && crc == other.crc);
 }
 
-bool StateSummary::sameAll(const StateSummary& other) const {
-  return sameContent(other) && (!exists || (attributes == other.attributes && time == other.time));
-}
-
 bool MachineFileState::sameContent(const MachineFileState& other) const {
   return exists == other.exists && (!exists || (size == other.size && crc == other.crc));
 }

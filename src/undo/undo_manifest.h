@@ -32,8 +32,6 @@ struct StateSummary {
   static StateSummary Of(const PathState& state);
   // The same file or folder: content for a file, being there for a folder.
   bool sameContent(const StateSummary& other) const;
-  // The same in every respect that a restore puts back.
-  bool sameAll(const StateSummary& other) const;
 };
 
 // A file of the machine directory outside the drives (the registration
