@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "common/ansi.h"
@@ -28,14 +27,8 @@ bool MachineFileState::sameContent(const MachineFileState& other) const {
 }
 
 std::uint32_t Crc32(std::string_view content) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes at most 4 GiB at a time.
-  for (size_t at = 0; at < content.size();) {
-    const size_t part = std::min<size_t>(content.size() - at, 1u << 30);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(content.data() + at), static_cast<uInt>(part));
-    at += part;
-  }
-  return static_cast<std::uint32_t>(crc);
+  return static_cast<std::uint32_t>(
+      crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(content.data()), content.size()));
 }
 
 std::string FileMember(std::string_view windowsPath) {
