@@ -99,9 +99,7 @@ class Restorer {
       result_.failures.push_back(h.path + (was.directory ? ": a file is there now" : ": a folder is there now"));
       return;
     }
-    if (was.directory) {
-      if (!now.exists && !step(h.path, "make the folder", files_.makeDirectory(h.path))) return;
-    }
+    if (was.directory && !now.exists && !step(h.path, "make the folder", files_.makeDirectory(h.path))) return;
     const bool rewrite = !was.directory && (!now.exists || !now.sameContent(was));
     if (rewrite) {
       std::string content;
