@@ -2,6 +2,8 @@
 // machine back entry for entry (content, attributes, times, folders), refuses
 // what the user changed since, and an archive that cannot be written stops
 // the run before the change it was to keep.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,21 @@ TEST(Undo, AFileTheUserChangedSinceTheRunIsRefusedAndNamedAndForcePutsItBack) {
   const test::CommandResult forced = test::RunRestore(m.dir(), archive.path(), {"--force"});
   EXPECT_EQ(forced.status, 0) << forced.errors;
   EXPECT_THAT(m.changedSinceBefore(), IsEmpty());
+}
+
+// What cannot be read is no change of the user's: the reason said is its own.
+TEST(Undo, APathThatCannotBeReadIsRefusedForWhatItIs) {
+  Machine m({.windows = WindowsRelease::Windows95});
+  TempPath archive("removecb-undo");
+  ASSERT_EQ(test::RunKeeping(m.dir(), archive.path()).status, 0);
+  const std::filesystem::path database = m.dir() / "registry.reg";
+  std::filesystem::remove(database);
+  ASSERT_EQ(mkfifo(database.c_str(), 0644), 0);
+
+  const test::CommandResult refused = test::RunRestore(m.dir(), archive.path());
+  EXPECT_EQ(refused.status, kRefusedStatus);
+  EXPECT_THAT(refused.errors, HasSubstr("not restored, not a regular file: " + database.string()));
+  EXPECT_THAT(refused.errors, Not(HasSubstr("changed since the run")));
 }
 
 TEST(Undo, ADryRunOfARestorePlansEachChangeAndMakesNone) {

@@ -78,8 +78,8 @@ int RunRestore(const Options& options, const MachineConfig& config, Session& ses
     std::cerr << "removecb: " << options.restore << " cannot be restored: " << problem << "\n";
     return session.finish("usage", ExitStatus(Outcome::Usage), problem);
   }
-  for (const std::string& path : result.refused)
-    std::cerr << "removecb: not restored, changed since the run: " << AnsiToUtf8(path) << "\n";
+  for (const RefusedPath& refused : result.refused)
+    std::cerr << "removecb: not restored, " << AnsiToUtf8(refused.reason) << ": " << AnsiToUtf8(refused.path) << "\n";
   for (const std::string& failure : result.failures)
     std::cerr << "removecb: could not restore " << AnsiToUtf8(failure) << "\n";
   // People read it where a run's summary goes.

@@ -20,17 +20,17 @@ bool ReadMachineFile(const std::filesystem::path& file, MachineFileState& state,
     case RegularFileRead::Missing:
       return true;
     case RegularFileRead::NotRegular:
-      problem = file.string() + " is not a regular file";
+      problem = "not a regular file";
       return false;
     case RegularFileRead::Failed:
-      problem = file.string() + ": " + std::strerror(errno);
+      problem = std::strerror(errno);
       return false;
     case RegularFileRead::Read:
       break;
   }
   struct stat status {};
   if (lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    problem = file.string() + " changed while it was read";
+    problem = "changed while it was read";
     return false;
   }
   state = MachineFileState{.exists = true,

@@ -10,7 +10,8 @@
 
 namespace removecb {
 
-// False, with the problem, when it is there but cannot be read as a regular file.
+// False, with the problem (without the file's name), when it is there but
+// cannot be read as a regular file.
 bool ReadMachineFile(const std::filesystem::path& file, MachineFileState& state, std::string& content,
                      std::string& problem);
 // Puts back content and time (permissions and extended attributes of what

@@ -40,7 +40,7 @@ class Restorer {
 
  private:
   void refuse(const std::string& path, const std::string& reason) {
-    result_.refused.push_back(path);
+    result_.refused.push_back({path, reason});
     platform_.journal.record(Event{"refused", {}}.add("path", path).add("reason", reason));
   }
   // False, with a failure, when step fails.

@@ -18,8 +18,14 @@ struct RestoreChoices {
   bool dryRun = false;  // the platform only plans; the registration database is planned too
 };
 
+// A path left as it is, and why.
+struct RefusedPath {
+  std::string path;
+  std::string reason;
+};
+
 struct RestoreResult {
-  std::vector<std::string> refused;   // paths changed since the run, left as they are
+  std::vector<RefusedPath> refused;   // paths left as they are
   std::vector<std::string> failures;  // what could not be put back, and why
   int changes = 0;                    // made, or planned
 };

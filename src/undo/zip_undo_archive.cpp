@@ -79,7 +79,10 @@ bool ZipUndoArchive::keepFirst(const TouchedPath& touched, nlohmann::ordered_jso
 bool ZipUndoArchive::keepRegistry(nlohmann::ordered_json& entry, const char* when, std::string& problem) {
   MachineFileState state;
   std::string content;
-  if (!ReadMachineFile(config_.registryFile(), state, content, problem)) return false;
+  if (!ReadMachineFile(config_.registryFile(), state, content, problem)) {
+    problem = config_.registryFile().string() + ": " + problem;
+    return false;
+  }
   entry[when] = ToJson(state);
   if (registryKept_) return true;
   const std::string member = MachineMember(config_.registryFile().filename().string());
